@@ -1,0 +1,36 @@
+# Ondara: the two commands that do all the set-up on a fresh Debian 12 machine are
+#   make run    builds and starts the English edition with the sample archive
+#   make test   builds and passes every test
+BUILD   ?= build
+JOBS    ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all setup configure build run run-it test test-sanitize bench fuzz install clean
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+configure: setup
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@mkdir -p $(BUILD)/run && cp data/NOMI.RTM $(BUILD)/run/NOMI.RTM
+	@cd $(BUILD)/run && ../ondara_en
+
+run-it: build
+	@mkdir -p $(BUILD)/run && cp data/NOMI.RTM $(BUILD)/run/NOMI.RTM
+	@cd $(BUILD)/run && ../ondara_it
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize:
+	@$(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DONDARA_SANITIZE=ON -DONDARA_BENCH=OFF"
+
+clean:
+	rm -rf build build-*

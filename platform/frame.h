@@ -1,0 +1,41 @@
+// The display memory of the virtual VGA: one 640 x 480 frame of colour indices and the
+// 16-entry palette that turns them into colours. The graphics library writes it; hosts
+// read it, with the mouse pointer composited over a copy (see mouse_driver.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+constexpr int kFrameWidth = 640;
+constexpr int kFrameHeight = 480;
+constexpr int kFramePixels = kFrameWidth * kFrameHeight;
+
+// The frame, row-major, one colour index 0..15 per byte; (x, y) is frame_pixels()[y * 640 + x].
+uint8_t* frame_pixels();
+
+// The standard VGA colour of palette index i (0..15) as 0xRRGGBB.
+uint32_t default_palette_colour(int index);
+// The colour index i shows now: entry 0 takes the colour that setbkcolor gave it.
+uint32_t palette_colour(int index);
+// The default-palette index whose colour palette entry 0 shows (0 after a reset).
+int palette_zero();
+void set_palette_zero(int index);
+
+// A counter that moves whenever what the display shows may have changed (frame, palette,
+// pointer). Hosts present a frame when it differs from the one they presented last.
+uint64_t display_generation();
+void touch_display();
+
+// Fills the frame with index 0 and resets palette entry 0 (entering graphics mode).
+void clear_frame();
+
+// Turns indices into 0xRRGGBB colours through the current palette.
+void indices_to_rgb(const uint8_t* indices, uint32_t* rgb, int count);
+
+// Writes a 640 x 480 frame of indices as an RGB PNG through the current palette.
+// Returns false with a reason when the file cannot be written.
+bool write_frame_png(const char* path, const uint8_t* indices, std::string* error);
+
+}  // namespace platform

@@ -1,0 +1,1 @@
+# Graphics library and its built-in fonts (sources added to ondara_platform).

@@ -1,0 +1,100 @@
+// Graphics library: the BGI-style interface the program draws through, over one
+// 640 x 480 frame of colour indices 0..15 (see frame.h for what the hosts read).
+//
+// Usage: register the built-in driver and fonts, initgraph(VGA 9, VGAHI 2), then draw.
+// Every coordinate is relative to the current viewport and, with clipping on, cut at it;
+// nothing is ever written outside the frame. Colours use their low 4 bits.
+#pragma once
+
+#include <cstddef>
+
+// Result codes of graphresult().
+enum GraphResult {
+  grOk = 0,
+  grNoInitGraph = -1,
+  grNotDetected = -2,
+  grInvalidDriver = -4,
+  grError = -11,
+  grInvalidFont = -13,
+  grInvalidFontNum = -14,
+};
+
+constexpr int VGA = 9;      // driver number of the VGA driver
+constexpr int VGAHI = 2;    // its 640 x 480 16-colour mode
+constexpr int COPY_PUT = 0; // putimage mode: copy
+
+// Built-in driver and font data, linked into the program; registration checks them.
+struct BgiDriverData;
+struct BgiFontData;
+extern const BgiDriverData EGAVGA_driver;
+extern const BgiFontData triplex_font;   // registered as font 1
+extern const BgiFontData small_font;     // registered as font 2
+extern const BgiFontData sansserif_font; // registered as font 3
+
+// Registers the linked driver; returns >= 0 on success, a negative GraphResult on failure.
+int registerbgidriver(const BgiDriverData* driver);
+// Registers a linked stroked font; returns its font number (1..3) or a negative GraphResult.
+int registerbgifont(const BgiFontData* font);
+// Enters the graphics mode (driver 9, mode 2); the result is left for graphresult().
+void initgraph(int* driver, int* mode, const char* path);
+// Returns the code of the last failing operation and resets it to grOk.
+int graphresult();
+// The library's message for a result code.
+const char* grapherrormsg(int code);
+// Leaves graphics mode (back to text mode); restorecrtmode afterwards changes nothing.
+void closegraph();
+void restorecrtmode();
+
+int getmaxx(); // 639
+int getmaxy(); // 479
+
+struct viewporttype {
+  int left, top, right, bottom; // absolute pixels, inclusive
+  int clip;                     // 1: output is cut at the viewport
+};
+// Sets the viewport; an invalid rectangle is rejected (grError) and the old one stays.
+void setviewport(int left, int top, int right, int bottom, int clip);
+void getviewsettings(viewporttype* vp);
+
+void setcolor(int colour);
+int getcolor();
+// Palette entry 0 takes the colour of entry c (0..15) at once; larger values are ignored.
+void setbkcolor(int colour);
+int getbkcolor();
+// Fill patterns: 1 solid, 9 interleave (rows 0xCC / 0x33, 0-bits in colour 0).
+void setfillstyle(int pattern, int colour);
+// Line styles: 0 solid, 1 dotted (0xCCCC); thickness 3 is three pixels wide, 1 and 2 one.
+void setlinestyle(int style, unsigned pattern, int thickness);
+// Font 0 bitmap 8 x 8, 1 triplex, 2 small, 3 sans-serif; direction 0 horizontal, 1 vertical
+// (reading upward); size 1..10.
+void settextstyle(int font, int direction, int size);
+// Horizontal 0 left, 1 centre, 2 right; vertical 0 bottom, 1 centre, 2 top. Values outside
+// 0..2 are rejected and the previous justification stays.
+void settextjustify(int horiz, int vert);
+
+void line(int x1, int y1, int x2, int y2);
+void rectangle(int x1, int y1, int x2, int y2);
+void bar(int x1, int y1, int x2, int y2);
+void moveto(int x, int y);
+void lineto(int x, int y);
+int getx();
+int gety();
+// Fills the polygon of n points (x0, y0, x1, y1, ...) and outlines it in the drawing colour.
+void fillpoly(int n, const int* points);
+// Elliptical arc from stangle to endangle degrees, counter-clockwise from 3 o'clock.
+void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius);
+// Filled ellipse in the fill style, outlined in the drawing colour.
+void fillellipse(int x, int y, int xradius, int yradius);
+void putpixel(int x, int y, int colour);
+int getpixel(int x, int y);
+
+// Draws the glyph pixels of a text in the drawing colour, justified at (x, y).
+void outtextxy(int x, int y, const char* text);
+void outtext(const char* text);
+int textwidth(const char* text);
+int textheight(const char* text);
+
+// Bytes that getimage writes for the rectangle (corners in any order).
+unsigned imagesize(int left, int top, int right, int bottom);
+void getimage(int left, int top, int right, int bottom, void* bitmap);
+void putimage(int left, int top, const void* bitmap, int op);

@@ -1,0 +1,35 @@
+// What a host provides to the platform layer. Exactly one host is linked into a program:
+// host_sdl (a real window) or host_script (a virtual PC driven by a script).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace host {
+
+// Graphics mode on: a display to show the frame. On failure, false and a reason.
+bool open_display(char* reason, size_t reason_size);
+// Graphics mode off.
+void close_display();
+// Runs the host once: input events, presenting a changed frame, time. Called at every poll
+// of the mouse, the keyboard and the tick clock. When nothing happened it may wait briefly
+// for the next event (the SDL host) or advance the virtual clock by 1 ms (the script host).
+void poll();
+// Waits ms milliseconds, running the host meanwhile.
+void delay(unsigned ms);
+// Milliseconds since the program started (wall clock or virtual clock).
+uint64_t now_ms();
+// Speaker: a square wave at the frequency, 0 for off.
+void tone(unsigned frequency);
+// Today's date.
+void today(int* day, int* month, int* year);
+// Text mode output and the wait for one key.
+void console_write(const char* text);
+int console_wait_key();
+// Failure injection points: a host may refuse a save-under block, the driver and font
+// registration, or have no mouse driver.
+bool may_alloc_block();
+bool may_register_graphics();
+bool mouse_driver_present();
+
+}  // namespace host

@@ -1,0 +1,59 @@
+// The rest of the PC the program was written for: keyboard, speaker, delay, the 18.2 Hz
+// tick clock, the system date, the text console, program exit and the save-under heap.
+// Every wait and every poll here lets the host run (pump events, advance a virtual clock).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Keyboard: a queue of DOS key codes. An extended key is 0 followed by its BIOS scan code.
+int kbhit();  // 1 when a key is waiting, else 0
+int getch();  // the next code, without echo; waits for a key
+
+// Speaker and time.
+void sound(unsigned frequency);  // speaker on at the frequency in Hz
+void nosound();                  // speaker off
+void delay(unsigned ms);         // waits ms milliseconds
+long bios_ticks();               // the tick clock: 18.2 ticks per second, counting up
+
+// Today's date from the system calendar.
+struct SystemDate {
+  int day, month, year;  // 1..31, 1..12, four digits
+};
+SystemDate system_date();
+
+// Text mode console, for the start-up failure messages.
+void console_write(const char* text);
+int console_wait_key();  // waits for one key in text mode (returns at once without a terminal)
+
+// Ends the program with a status: unwinds to the entry point, from wherever it is called.
+[[noreturn]] void exit_program(int status);
+
+// Heap blocks the program may fail to get (the dialogs' save-unders); null on failure.
+void* alloc_block(size_t bytes);
+void free_block(void* block);
+
+namespace platform {
+
+// Thrown by exit_program and by a host that ends the run; caught by run_program.
+struct ProgramExit {
+  int status;
+};
+
+// Runs the program's entry point and returns its exit status (its result, or the status of
+// an exit_program call anywhere inside it).
+int run_program(int (*entry)());
+
+// Keyboard queue, fed by the hosts: one DOS code byte at a time. Holds at least 64 keys;
+// a code that arrives when it is full is dropped.
+void keyboard_push(uint8_t code);
+void keyboard_push_extended(uint8_t scan_code);  // pushes 0 then the scan code
+void keyboard_clear();
+
+// Speaker state, for hosts and tests: the frequency sounding now, 0 when off.
+unsigned speaker_frequency();
+
+// Resets the keyboard, speaker and heap state (a fresh virtual PC; tests use it).
+void reset_devices();
+
+}  // namespace platform
