@@ -33,3 +33,7 @@ bool may_register_graphics();
 bool mouse_driver_present();
 
 }  // namespace host
+
+// The program's entry point, supplied by the program (app/); hosts run it through
+// platform::run_program.
+int ondara_main();
