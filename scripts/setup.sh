@@ -11,11 +11,8 @@ packages=(
   xvfb xdotool x11-utils x11-apps xauth
   clang libclang-rt-14-dev
   python3
+  emscripten chromium
 )
-# Extra groups, asked for by name: scripts/setup.sh web
-if [ "${1:-}" = web ]; then
-  packages+=(emscripten nodejs npm chromium)
-fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,6 +22,10 @@ for p in "${packages[@]}"; do
     *) missing+=("$p") ;;
   esac
 done
+# Node.js and npm (for the browser test's driver) may come from Debian or elsewhere: only a
+# machine that has neither command gets Debian's.
+if ! command -v node >/dev/null 2>&1; then missing+=(nodejs); fi
+if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "setup: installing ${missing[*]}"
