@@ -1,0 +1,38 @@
+// The main screen's six toolbar buttons and its one editable field (the forecast date), the
+// field's text buffer, and the hit tests that turn a pointer position into an index.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/rect.h"
+
+// One toolbar button: its label and its screen rectangle (edges included).
+struct ToolbarButton {
+  const char* label;
+  Rect rect;
+};
+
+// One editable field: its text buffer and the most characters it takes.
+struct ScreenField {
+  char* buffer;
+  int16_t max_length;
+};
+
+// The buttons by command index: 0 month back, 1 month forward, 2 draw, 3 setup, 4 exit,
+// 5 archive. Labels come from the edition's texts.
+extern const ToolbarButton toolbar[6];
+
+// The fields: 0 the forecast date field (forecast_edit_buffer, 18 characters).
+extern const ScreenField screen_fields[1];
+
+// The fields' screen rectangles, by field index.
+extern const Rect screen_field_rects[1];
+
+// The forecast date field's typing buffer: at most 18 characters, empty at start.
+extern char forecast_edit_buffer[19];
+
+// The smallest button index whose rectangle holds (x, y), or -1.
+int16_t hit_toolbar_button(int16_t x, int16_t y);
+
+// The smallest field index whose rectangle holds (x, y), or -1.
+int16_t hit_screen_field(int16_t x, int16_t y);
