@@ -32,15 +32,19 @@ void compose_display(uint8_t* out, bool with_pointer = true);
 
 // Driver state, for tests and hosts.
 struct MouseState {
-  int x, y;              // hot-spot position, within the limits
+  int x, y;              // hot-spot position in frame pixels, always within the limits
   bool button;           // left button held (as the host last said)
-  int show_count;        // pointer shown when > 0 (0 after a reset means hidden... see .cpp)
-  bool visible;          // pointer drawn over the frame
-  int min_x, max_x, min_y, max_y;
-  int hot_x, hot_y;
-  uint16_t screen_mask[16], pointer_mask[16];
+  int show_count;        // shows minus hides since the reset, never above 1; 1 = shown
+  bool visible;          // pointer drawn over the frame (show_count == 1)
+  int min_x, max_x, min_y, max_y;  // limits of the position, inclusive
+  int hot_x, hot_y;      // hot spot within the 16 x 16 shape
+  uint16_t screen_mask[16], pointer_mask[16];  // row 0 first, bit 15 the leftmost pixel
+  bool press_latched;    // a press not yet reported by service 3
+  int press_x, press_y;  // where that press happened
+  bool installed;        // false after a reset that found no driver: services do nothing
 };
 const MouseState& mouse_state();
+// Power-on state: driver installed, pointer hidden and centred, full-screen limits, arrow.
 void mouse_reset_state();
 
 }  // namespace platform
