@@ -24,7 +24,9 @@ SystemDate system_date();
 
 // Text mode console, for the start-up failure messages.
 void console_write(const char* text);
-int console_wait_key();  // waits for one key in text mode (returns at once without a terminal)
+// Waits for one key in text mode and returns its code (an extended key: 1000 + its scan
+// code); -1 at once when there is no key to wait for (no terminal, or a script without one).
+int console_wait_key();
 
 // Ends the program with a status: unwinds to the entry point, from wherever it is called.
 [[noreturn]] void exit_program(int status);
@@ -44,11 +46,17 @@ struct ProgramExit {
 // an exit_program call anywhere inside it).
 int run_program(int (*entry)());
 
-// Keyboard queue, fed by the hosts: one DOS code byte at a time. Holds at least 64 keys;
-// a code that arrives when it is full is dropped.
-void keyboard_push(uint8_t code);
-void keyboard_push_extended(uint8_t scan_code);  // pushes 0 then the scan code
+// Keyboard queue, fed by the hosts. Holds 64 keys; a key that arrives when it is full is
+// dropped whole.
+void keyboard_push(uint8_t code);                // an ordinary key, code 1..255 (0 is ignored)
+void keyboard_push_extended(uint8_t scan_code);  // an extended key: reads as 0, then the scan code
 void keyboard_clear();
+// Pushes the characters of a text typed on the host (UTF-8), each as its code page 437 code;
+// a character that code page 437 lacks gives no key.
+void keyboard_push_text(const char* utf8);
+// Takes the next code byte without running the host (for a host's own text-mode wait).
+bool keyboard_pop(uint8_t* code);
+bool keyboard_waiting();  // a code byte is waiting, without running the host
 
 // Speaker state, for hosts and tests: the frequency sounding now, 0 when off.
 unsigned speaker_frequency();
