@@ -1,0 +1,119 @@
+// The scripted host: a virtual PC with a virtual clock, driven by a script.
+//
+// Usage:
+//   platform::Script script;
+//   std::string error;
+//   if (!platform::parse_script(text, &script, &error, nullptr)) { report error; exit 2 }
+//   platform::RunResult r = platform::run_script(script, ondara_main, &std::cout);
+//   if (r.script_error) { report r.error; exit 2 }
+//
+// Tests may build a script in code instead:
+//   platform::Script s;
+//   s.click(320, 245).wait(500).call([] { EXPECT_EQ(...); }).key_name("enter");
+//
+// The virtual clock starts at 0 ms and moves only forward: by each delay, and by 1 ms at every
+// poll (mouse service 3, kbhit, getch, the tick clock). Commands run in order, each at the
+// virtual time the previous one left; a command falls due at its time wherever the program is
+// (inside a delay, the commands whose time falls within it run at their own times).
+//
+// Script text, one command a line; `#` starts a comment (for `type`, only at the start of the
+// line, since its text is the rest of the line):
+//   date D-M-YYYY        the system date (default 5-3-1994)
+//   archive PATH         PATH copied into the run's working directory as NOMI.RTM
+//   fail graphics|register|mouse|alloc [N]
+//                        the Nth request of that kind fails, every one without N: entering
+//                        graphics mode / driver or font registration / mouse reset (no driver)
+//                        / a save-under block
+//   move X Y             pointer to (X, Y), 0..639 and 0..479
+//   press | release      left button down / up
+//   click X Y            move, press, 60 ms later release; the next command falls due then
+//   key NAME|CODE        one key: enter, backspace, tab, esc, left, right, up, down, home, end,
+//                        pgup, pgdn, del, ins, f1..f12, or a decimal code 1..255
+//   type TEXT            the rest of the line, one key a character 250 ms apart, the first at
+//                        once; the next command falls due 250 ms after the last character
+//   wait MS              the next command falls due MS ms later
+//   shot FILE [pointer]  the frame as a PNG (with the mouse pointer when asked)
+// Settings lines (date, archive, fail) come before the first other command. Paths are
+// resolved against the working directory of the caller of run_script.
+//
+// The log, one line per event: `tone FREQ MS` when a tone ends, `console TEXT` for each line of
+// text-mode output, and at the end `exit STATUS` or, when the script ran out while the program
+// was still running (it is stopped at its next poll), `end of script`.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One script command.
+struct ScriptCommand {
+  enum class Kind { move, press, release, click, key, type, wait, shot, call };
+  Kind kind = Kind::wait;
+  int line = 0;                 // line in the script text, 0 when built in code
+  int x = 0, y = 0;             // move, click: frame pixels
+  int code = 0;                 // key: the code, or the scan code of an extended key
+  bool extended = false;        // key: sent as 0 then code
+  std::string text;             // type: code page 437 codes; shot: the file
+  bool pointer = false;         // shot: with the mouse pointer
+  unsigned ms = 0;              // wait
+  std::function<void()> probe;  // call: run at the command's time
+};
+
+// What a `fail` line makes fail.
+enum class ScriptFailure { graphics, register_graphics, mouse, alloc };
+
+struct Script {
+  int day = 5, month = 3, year = 1994;  // the system date
+  std::string archive;                  // copied in as NOMI.RTM when not empty
+  int archive_line = 0;
+  struct Failure {
+    ScriptFailure kind;
+    int nth;  // 1 for the first request of its kind, 0 for every request
+  };
+  std::vector<Failure> failures;
+  std::vector<ScriptCommand> commands;
+
+  // Builders with the meaning of the script lines above. type() takes UTF-8 text and throws
+  // std::invalid_argument for a character that code page 437 lacks; key_name() throws for an
+  // unknown name.
+  Script& set_date(int d, int m, int y);
+  Script& set_archive(const std::string& path);
+  Script& fail(ScriptFailure kind, int nth = 0);
+  Script& move(int x, int y);
+  Script& press();
+  Script& release();
+  Script& click(int x, int y);
+  Script& key(int code);               // an ordinary key, 1..255
+  Script& key_extended(int scan_code); // an extended key
+  Script& key_name(const std::string& name);
+  Script& type(const std::string& utf8_text);
+  Script& wait(unsigned ms);
+  Script& shot(const std::string& file, bool with_pointer = false);
+  Script& call(std::function<void()> probe);
+};
+
+// Reads a script text. On a wrong line returns false, with "line N: what is wrong" in error
+// and N in line (either may be null).
+bool parse_script(const std::string& text, Script* out, std::string* error, int* line);
+
+struct RunResult {
+  int status = 0;               // the program's exit status (0 when the script stopped it)
+  bool ended_by_script = false; // the script ran out while the program was still running
+  bool script_error = false;    // the script could not be carried out (see error)
+  std::string error;            // "line N: ..." (an unreadable archive, an unwritable shot)
+  std::vector<std::string> log; // the log lines, without line ends
+};
+
+// Runs entry on a fresh virtual PC (devices, mouse, frame and clock reset) in a fresh temporary
+// working directory, carrying out the script. Each log line is also written to log_out (when
+// not null) as it happens.
+RunResult run_script(const Script& script, int (*entry)(), std::ostream* log_out);
+
+// The virtual clock in milliseconds (for probes).
+uint64_t script_clock_ms();
+
+}  // namespace platform
