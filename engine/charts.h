@@ -1,0 +1,56 @@
+// The two charts of the main screen: the monthly chart of the physical, emotional and mental
+// cycles with its row of weekday initials, and the overall chart of their mean, for the person
+// of birth_date_text and the month of forecast_date_text; and the four legend dots.
+//
+// Usage: draw_main_screen draws the empty panels; the draw command calls draw_charts with the
+// pointer hidden. Texts are drawn in the text style in force (the 8 x 8 font at size 1).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/dates.h"
+
+// The forecast date in force (any date of the charted month): written by the toolbar after
+// typing and by the month buttons, read by draw_charts. Empty at start.
+extern char forecast_date_text[19];
+
+// The two dates of the last drawing, birth date first, then forecast date; zeros at start.
+extern DateYMD last_charted_dates[2];
+// The text last written under the chart date label: "month/year day-month-year".
+extern char chart_value_text[30];
+// Weekday index of day 1 in the last row of initials, -1 before the first row.
+extern int16_t last_label_weekday;
+// Number of initials in that row.
+extern int16_t last_label_count;
+// The values of the cycle being drawn and the general efficiency, day 1 first.
+extern double cycle_values_buffer[31];
+extern double general_values[31];
+
+// The weekday initials of this edition, by weekday index (0 Thursday .. 3 Sunday .. 6 Wednesday).
+extern const char* const (&weekday_initials)[7];
+
+// The areas cleared before each chart is drawn: five absolute points (x, y).
+extern const int monthly_clear_polygon[10];
+extern const int general_clear_polygon[10];
+
+// Charts the month of forecast_date_text for the birth date of birth_date_text. Draws nothing
+// when either text is not a date, or when both dates equal the last charted ones. Leaves the
+// overall curve's viewport, the solid line style and left/top justification in force.
+void draw_charts();
+// Makes the next draw_charts draw even with the same two dates (the screen or the colours
+// changed since the last drawing).
+void forget_last_charted_dates();
+
+// One chart's dotted squared grid in the current viewport, in colour code c, with a solid zero
+// line in the darker companion colour (c - 56) for the light codes 56 to 61.
+void draw_squared_grid(int16_t colour);
+// One chart's solid millimetre grid in the current viewport, every sixth vertical line and every
+// tenth horizontal line doubled.
+void draw_millimetre_grid(int16_t colour);
+// Draws one curve through the first count values (-1..1) in the current viewport, colour and line
+// style: value k at x 9 + 18k, y (1 - value) x 50.
+void plot_curve(int16_t count, const double* values);
+
+// The four legend dots (physical, emotional, mental, overall) in the current curve colours,
+// white-rimmed; leaves the whole-screen viewport, clipping on.
+void draw_legend_dots();
