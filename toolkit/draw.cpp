@@ -1,0 +1,345 @@
+// Panels, buttons and texts over the graphics library's current state.
+#include "toolkit/draw.h"
+
+#include <cstdio>
+
+#include "platform/graphics.h"
+#include "platform/pc.h"
+
+namespace {
+
+constexpr int kBlack = 0;
+constexpr int kLightGrey = 7;
+constexpr int kDarkGrey = 8;
+constexpr int kWhite = 15;
+
+constexpr int kSolidLine = 0;
+constexpr unsigned kSolidPattern = 0xFFFF;
+constexpr int kNormalWidth = 1;
+constexpr int kWidth2 = 2;  // drawn one pixel wide, as thickness 1
+constexpr int kThickWidth = 3;
+constexpr int kSolidFill = 1;
+
+constexpr int kBitmapFont = 0;
+constexpr int kHorizontal = 0;
+constexpr int kLeftText = 0;
+constexpr int kCentreText = 1;
+constexpr int kTopText = 2;
+
+void whole_screen(int clip) { setviewport(0, 0, getmaxx(), getmaxy(), clip); }
+
+// The full-screen viewport whose top left corner is pixel (1, 1).
+void origin_one_one(int clip) { setviewport(1, 1, getmaxx(), getmaxy(), clip); }
+
+// Writes the library's message for a start-up failure in text mode, waits for a key and ends
+// the program with status 1.
+[[noreturn]] void graphics_failure(int code) {
+  char message[160];
+  std::snprintf(message, sizeof message, "Errore grafico: %s\n", grapherrormsg(code));
+  console_write(message);
+  console_write("Premere un tasto per terminare...");
+  console_wait_key();
+  exit_program(1);
+}
+
+// The frame of a window: a double white edge at the top and left, a groove two to five pixels
+// inside and a dark grey shadow two pixels outside the bottom and right edges. t and b are the
+// top and bottom rows, s the start of the bottom shadow, e the top of the right one.
+void draw_window_frame(int x1, int x2, int t, int b, int s, int e) {
+  setcolor(kWhite);
+  line(x1, b, x1, t);
+  line(x1 + 1, b - 1, x1 + 1, t + 1);
+  line(x1, t, x2, t);
+  line(x1 + 1, t + 1, x2 - 1, t + 1);
+  line(x1 + 3, b - 3, x2 - 3, b - 3);
+  line(x1 + 2, b - 2, x2 - 2, b - 2);
+  line(x2 - 3, b - 3, x2 - 3, t + 5);
+  line(x2 - 2, b - 2, x2 - 2, t + 4);
+  setcolor(kDarkGrey);
+  line(x1 + 5, b - 5, x1 + 5, t + 5);
+  line(x1 + 5, t + 5, x2 - 5, t + 5);
+  line(s, b + 2, x2, b + 2);
+  line(x2 + 2, b + 2, x2 + 2, e);
+}
+
+// Black rectangle, light grey fill and thin solid lines on the whole screen with clipping.
+void button_state() {
+  whole_screen(1);
+  setlinestyle(kSolidLine, kSolidPattern, kNormalWidth);
+  setfillstyle(kSolidFill, kLightGrey);
+  setcolor(kBlack);
+  setbkcolor(kBlack);
+}
+
+// A button label, black one pixel right of and below the white one, centred at (x, y) of the
+// current viewport.
+void button_label(int x, int y, const char* label) {
+  settextstyle(kBitmapFont, kHorizontal, 1);
+  settextjustify(kCentreText, kCentreText);
+  setcolor(kBlack);
+  outtextxy(x + 1, y + 1, label);
+  setcolor(kWhite);
+  outtextxy(x, y, label);
+}
+
+// The outer frame and the bevel of a big button: top and left lines in one colour, bottom and
+// right ones in the other, three pixels deep, then the light grey face.
+void big_button_body(int x1, int y1, int x2, int y2, int frame_colour, int top_left,
+                     int bottom_right) {
+  whole_screen(0);
+  setcolor(frame_colour);
+  rectangle(x1, y1, x2, y2);
+  setcolor(top_left);
+  for (int i = 1; i <= 3; ++i) line(x1 + i, y1 + 1, x1 + i, y2 - i);
+  for (int i = 1; i <= 3; ++i) line(x1 + 1, y1 + i, x2 - i, y1 + i);
+  setcolor(bottom_right);
+  for (int i = 1; i <= 3; ++i) line(x1 + i, y2 - i, x2 - 1, y2 - i);
+  for (int i = 1; i <= 3; ++i) line(x2 - i, y1 + i, x2 - i, y2 - 1);
+  setfillstyle(kSolidFill, kLightGrey);
+  bar(x1 + 4, y1 + 4, x2 - 4, y2 - 4);
+}
+
+// A big button's label: dark grey at (dx, dy), then white at (wx, wy) of the current viewport.
+void big_button_label(int dx, int dy, int wx, int wy, const char* label) {
+  settextstyle(kBitmapFont, kHorizontal, 1);
+  settextjustify(kCentreText, kCentreText);
+  setcolor(kDarkGrey);
+  outtextxy(dx, dy, label);
+  setcolor(kWhite);
+  outtextxy(wx, wy, label);
+}
+
+// The text in the given style at (x, y) of the current viewport: 0 plain, 1 with a black
+// shadow, 2 engraved (white below right, dark grey on top); any other in the colour in force.
+void styled_text(int x, int y, int style, int colour, const char* text) {
+  switch (style) {
+    case 0:
+      setcolor(colour);
+      outtextxy(x, y, text);
+      break;
+    case 1:
+      setcolor(kBlack);
+      outtextxy(x + 1, y + 1, text);
+      setcolor(colour);
+      outtextxy(x, y, text);
+      break;
+    case 2:
+      setcolor(kWhite);
+      outtextxy(x + 1, y + 1, text);
+      setcolor(kDarkGrey);
+      outtextxy(x, y, text);
+      break;
+    default:
+      outtextxy(x, y, text);
+      break;
+  }
+}
+
+}  // namespace
+
+int16_t start_graphics() {
+  int code = registerbgidriver(&EGAVGA_driver);
+  if (code < 0) graphics_failure(code);
+  const BgiFontData* const fonts[] = {&triplex_font, &small_font, &sansserif_font};
+  for (const BgiFontData* font : fonts) {
+    code = registerbgifont(font);
+    if (code < 0) graphics_failure(code);
+  }
+  int driver = VGA;
+  int mode = VGAHI;
+  initgraph(&driver, &mode, "");
+  code = graphresult();
+  if (code != grOk) graphics_failure(code);
+  return 0;
+}
+
+void draw_tunnel_frame(int16_t colour) {
+  whole_screen(0);
+  setlinestyle(kSolidLine, kSolidPattern, kThickWidth);
+  setcolor(colour);
+  int left = 0;
+  int right = getmaxx();
+  float top = 0.0f;
+  float bottom = 479.0f;
+  for (int i = 0; i < 223; ++i) {
+    rectangle(left, static_cast<int>(top), right, static_cast<int>(bottom));
+    top += 1.5f;
+    bottom -= 1.5f;
+    left += 2;
+    right -= 2;
+  }
+  setlinestyle(kSolidLine, kSolidPattern, kNormalWidth);
+}
+
+void draw_background_grid(int16_t colour) {
+  whole_screen(1);
+  setcolor(colour);
+  for (int i = 1; i <= getmaxx() / 10; ++i) line(10 * i, 0, 10 * i, getmaxy());
+  for (int i = 1; i <= getmaxy() / 10; ++i) line(0, 10 * i, getmaxx(), 10 * i);
+}
+
+void draw_bevel_box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t raised) {
+  origin_one_one(1);
+  setlinestyle(kSolidLine, kSolidPattern, kWidth2);
+  setfillstyle(kSolidFill, kLightGrey);
+  bar(x1, y1, x2, y2);
+  if (raised != 0) {
+    setcolor(kWhite);
+    line(x1, y2 - 1, x1, y1);
+    line(x1, y1, x2 - 1, y1);
+    setcolor(kDarkGrey);
+    line(x1 + 1, y2, x2, y2);
+    line(x2, y2, x2, y1 + 1);
+  } else {
+    setcolor(kDarkGrey);
+    line(x1, y2, x1, y1);
+    line(x1, y1, x2, y1);
+    setcolor(kWhite);
+    line(x1, y2, x2, y2);
+    line(x2, y2, x2, y1);
+  }
+  setviewport(x1 + 2, y1 + 2, x2 - 2, y2 - 2, 0);
+}
+
+void draw_window(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  whole_screen(1);
+  setlinestyle(kSolidLine, kSolidPattern, kWidth2);
+  setfillstyle(kSolidFill, kLightGrey);
+  bar(x1, y1 + 1, x2, y2);
+  setcolor(kLightGrey);
+  rectangle(x1, y1, x2 + 1, y2 + 1);
+  draw_window_frame(x1, x2, y1, y2, x1 + 1, y1);
+  setviewport(x1 + 10, y1 + 10, x2 - 6, y2 - 6, 1);
+}
+
+void draw_opening_window(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+  origin_one_one(1);
+  setlinestyle(kSolidLine, kSolidPattern, kThickWidth);
+  setcolor(colour);
+  const int h = (y2 - y1) / 2;
+  const int m = y1 + h;
+  for (int k = 0; k < h; ++k) rectangle(x1, m - k, x2, m + k + 1);
+  const int t = y1;
+  const int b = y1 + 2 * h;
+  setlinestyle(kSolidLine, kSolidPattern, kNormalWidth);
+  draw_window_frame(x1, x2, t, b, x1, t - 1);
+  setviewport(x1 + 10, y1 + 10, x2 - 6, b - 6, 1);
+}
+
+void draw_opening_frame(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  origin_one_one(0);
+  setlinestyle(kSolidLine, kSolidPattern, kThickWidth);
+  setcolor(kLightGrey);
+  int right = x2;
+  int bottom = y2;
+  if (getmaxx() <= right - x1) right = 636;
+  if (getmaxy() <= bottom - y1) bottom = 476;
+  if (right - x1 > bottom - y1) {
+    const int w = (right - x1) / 2;
+    int l = x1 + w;
+    int r = l;
+    for (int i = 0; i < w - 2; ++i) {
+      --l;
+      ++r;
+      rectangle(l, y1 + 1, r, bottom);
+    }
+  } else {
+    const int h = (bottom - y1) / 2;
+    int t = y1 + h;
+    int b = t;
+    for (int i = 0; i < h - 2; ++i) {
+      --t;
+      ++b;
+      rectangle(x1, t, right, b);
+    }
+  }
+  setbkcolor(kBlack);
+  setlinestyle(kSolidLine, kSolidPattern, kWidth2);
+  setcolor(kWhite);
+  line(x1, y1, right, y1);
+  line(x1, y1, x1, bottom);
+  line(x1 + 6, bottom - 6, right - 6, bottom - 6);
+  line(right - 6, bottom - 6, right - 6, y1 + 6);
+  setcolor(kDarkGrey);
+  line(x1 + 6, y1 + 6, right - 6, y1 + 6);
+  line(x1 + 6, y1 + 6, x1 + 6, bottom - 6);
+  line(x1, bottom, right, bottom);
+  line(right, bottom, right, y1);
+  line(right + 1, bottom + 1, right + 1, y1 + 1);
+  line(x1, bottom + 1, right, bottom + 1);
+  setviewport(x1 + 10, y1 + 10, right - 10, bottom - 8, 0);
+}
+
+void draw_button(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const char* label) {
+  button_state();
+  rectangle(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
+  bar(x1, y1, x2, y2);
+  setcolor(kWhite);
+  line(x1, y2, x1, y1);
+  line(x1 + 1, y2 - 1, x1 + 1, y1 + 1);
+  line(x1, y1, x2, y1);
+  line(x1 + 1, y1 + 1, x2 - 1, y1 + 1);
+  setcolor(kDarkGrey);
+  line(x1, y2, x2, y2);
+  line(x1 + 1, y2 - 1, x2 - 1, y2 - 1);
+  line(x2, y2, x2, y1);
+  line(x2 - 1, y2 - 1, x2 - 1, y1 + 1);
+  setviewport(x1, y1, x2, y2, 1);
+  button_label((x2 - x1) / 2, (y2 - y1) / 2, label);
+}
+
+void draw_button_down(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const char* label) {
+  button_state();
+  bar(x1 + 1, y1 + 1, x2 + 1, y2 + 1);
+  rectangle(x1, y1, x2 + 1, y2 + 1);
+  setviewport(x1 + 2, y1 + 2, x2 + 2, y2 + 2, 1);
+  button_label((x2 - x1) / 2, (y2 - y1) / 2, label);
+  delay(200);
+}
+
+void draw_big_button(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t frame_colour,
+                     const char* label) {
+  big_button_body(x1, y1, x2, y2, frame_colour, kWhite, kDarkGrey);
+  setviewport(x1 + 4, y1 + 4, x2 - 4, y2 - 4, 1);
+  const int w = x2 - x1 - 8;
+  const int h = y2 - y1 - 8;
+  big_button_label(w / 2 + 1, h / 2 + 2, (w - 2) / 2 + 1, (h - 2) / 2 + 2, label);
+  whole_screen(1);
+}
+
+void draw_big_button_down(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t frame_colour,
+                          const char* label) {
+  big_button_body(x1, y1, x2, y2, frame_colour, kDarkGrey, kWhite);
+  setviewport(x1 + 2, y1 + 4, x2 - 4, y2 - 4, 1);
+  big_button_label((x2 - x1 + 4) / 2, (y2 - y1 - 4) / 2, (x2 - x1 + 2) / 2, (y2 - y1 - 6) / 2,
+                   label);
+  whole_screen(1);
+}
+
+void draw_text_at(int16_t x, int16_t y, int16_t font, int16_t size, int16_t style, int16_t colour,
+                  const char* text) {
+  whole_screen(1);
+  settextstyle(font, kHorizontal, size);
+  settextjustify(kLeftText, kTopText);
+  styled_text(x, y, style, colour, text);
+}
+
+void draw_text_centred(int16_t y, int16_t font, int16_t size, int16_t style, int16_t colour,
+                       const char* text) {
+  viewporttype vp;
+  getviewsettings(&vp);
+  settextstyle(font, kHorizontal, size);
+  settextjustify(kCentreText, kTopText);
+  styled_text((vp.right - vp.left) / 2, y, style, colour, text);
+}
+
+void draw_centred_shadow_text(int16_t y, int16_t colour, const char* text) {
+  viewporttype vp;
+  getviewsettings(&vp);
+  const int w = vp.right - vp.left;
+  settextjustify(kCentreText, kTopText);
+  setcolor(kDarkGrey);
+  outtextxy(w / 2, y, text);
+  setcolor(colour);
+  outtextxy((w - 1) / 2, y - 1, text);
+}
