@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "platform/host_script/script_host.h"
+#include "platform/pc.h"
+
+namespace {
+
+// Probe results, written by the entry functions below.
+long ticks_seen[8];
+int exit_depth_reached;
+
+TEST(bios_ticks, counts_18_2_ticks_a_second) {
+  // The clock reads after each delay plus the 1 ms of the tick clock's own poll.
+  struct Case {
+    unsigned delay_ms;
+    long ticks;
+  };
+  static const Case cases[] = {
+      {0, 0},        // 1 ms
+      {53, 0},       // 54 ms: the first tick comes at 54.9 ms
+      {54, 1},       // 55 ms
+      {999, 18},     // 1000 ms: 18.2
+      {9999, 182},   // 10 s
+      {3599999, 65520},  // one hour
+  };
+  for (const Case& c : cases) {
+    static unsigned ms;
+    ms = c.delay_ms;
+    platform::Script script;
+    script.wait(4000000);
+    platform::run_script(script, [] {
+      delay(ms);
+      ticks_seen[0] = bios_ticks();
+      return 0;
+    }, nullptr);
+    EXPECT_EQ(ticks_seen[0], c.ticks) << c.delay_ms;
+  }
+}
+
+void exit_deep(int depth) {
+  exit_depth_reached = depth;
+  if (depth == 3) exit_program(7);
+  if (depth < 10) exit_deep(depth + 1);
+}
+
+TEST(exit_program, unwinds_to_run_program_with_the_status) {
+  exit_depth_reached = 0;
+  EXPECT_EQ(platform::run_program([] {
+    exit_deep(0);
+    return 99;
+  }), 7);
+  EXPECT_EQ(exit_depth_reached, 3);
+  EXPECT_EQ(platform::run_program([] { return 4; }), 4);
+}
+
+TEST(alloc_block, gives_usable_blocks_and_free_block_takes_null) {
+  auto* block = static_cast<unsigned char*>(alloc_block(1000));
+  ASSERT_NE(block, nullptr);
+  block[0] = 1;
+  block[999] = 2;
+  EXPECT_EQ(block[0] + block[999], 3);
+  free_block(block);
+  free_block(nullptr);
+  EXPECT_NE(alloc_block(0), nullptr);
+  platform::reset_devices();  // releases what is left
+}
+
+TEST(sound, speaker_follows_sound_and_nosound) {
+  platform::reset_devices();
+  EXPECT_EQ(platform::speaker_frequency(), 0u);
+  sound(659);
+  EXPECT_EQ(platform::speaker_frequency(), 659u);
+  nosound();
+  EXPECT_EQ(platform::speaker_frequency(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+#include "platform/mouse_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/frame.h"
+
+namespace {
+
+using platform::MouseRegisters;
+
+MouseRegisters call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0,
+                    const void* es = nullptr) {
+  MouseRegisters r{ax, bx, cx, dx, es};
+  platform::mouse_interrupt(r);
+  return r;
+}
+
+class MouseDriver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::mouse_reset_state();
+    platform::clear_frame();
+  }
+};
+
+using mouse_interrupt = MouseDriver;
+using compose_display = MouseDriver;
+
+TEST_F(mouse_interrupt, reset_reports_driver_and_hides_centres_and_frees_pointer) {
+  call(1);
+  call(7, 0, 10, 20);
+  call(4, 0, 15, 15);
+  const MouseRegisters r = call(0);
+  EXPECT_NE(r.ax, 0);
+  const platform::MouseState& s = platform::mouse_state();
+  EXPECT_FALSE(s.visible);
+  EXPECT_EQ(s.x, 320);
+  EXPECT_EQ(s.y, 240);
+  EXPECT_EQ(s.min_x, 0);
+  EXPECT_EQ(s.max_x, 639);
+  EXPECT_EQ(s.hot_x, 0);
+  EXPECT_EQ(s.screen_mask[0], 0x3FFF);
+  EXPECT_EQ(s.pointer_mask[8], 0x7F80);
+}
+
+TEST_F(mouse_interrupt, reset_without_driver_answers_zero) {
+  platform::mouse_set_driver_present(false);
+  EXPECT_EQ(call(0).ax, 0);
+  platform::mouse_set_driver_present(true);
+  EXPECT_NE(call(0).ax, 0);
+}
+
+TEST_F(mouse_interrupt, show_and_hide_are_counted) {
+  struct Case {
+    const char* calls;  // 's' show, 'h' hide, after a reset
+    bool visible;
+  };
+  const Case cases[] = {
+      {"", false},      {"s", true},     {"ss", true},   {"sh", false},
+      {"ssh", false},   {"hs", false},   {"hss", true},  {"hhss", false},
+      {"hhsss", true},  {"shs", true},   {"sshs", true},
+  };
+  for (const Case& c : cases) {
+    call(0);
+    for (const char* p = c.calls; *p; ++p) call(*p == 's' ? 1 : 2);
+    EXPECT_EQ(platform::mouse_state().visible, c.visible) << "calls: " << c.calls;
+  }
+}
+
+TEST_F(mouse_interrupt, limits_clamp_every_reported_position) {
+  call(0);
+  call(7, 0, 0, 638);
+  call(8, 0, 0, 478);
+  struct Case {
+    bool host;  // moved by the host, else by service 4
+    int x, y, want_x, want_y;
+  };
+  const Case cases[] = {
+      {false, 639, 479, 638, 478}, {false, 100, 200, 100, 200}, {false, -5, -1, 0, 0},
+      {true, 639, 479, 638, 478},  {true, 638, 0, 638, 0},
+  };
+  for (const Case& c : cases) {
+    if (c.host) {
+      platform::mouse_host_motion(c.x, c.y);
+    } else {
+      call(4, 0, static_cast<uint16_t>(c.x), static_cast<uint16_t>(c.y));
+    }
+    const MouseRegisters r = call(3);
+    EXPECT_EQ(r.cx, c.want_x) << c.x << "," << c.y;
+    EXPECT_EQ(r.dx, c.want_y) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(mouse_interrupt, reversed_limits_are_swapped_and_pull_the_pointer_in) {
+  call(0);
+  call(4, 0, 300, 300);
+  call(7, 0, 200, 100);  // min > max
+  call(8, 0, 400, 350);
+  const platform::MouseState& s = platform::mouse_state();
+  EXPECT_EQ(s.min_x, 100);
+  EXPECT_EQ(s.max_x, 200);
+  EXPECT_EQ(s.min_y, 350);
+  EXPECT_EQ(s.max_y, 400);
+  const MouseRegisters r = call(3);
+  EXPECT_EQ(r.cx, 200);
+  EXPECT_EQ(r.dx, 350);
+}
+
+TEST_F(mouse_interrupt, button_bit_follows_the_host) {
+  call(0);
+  platform::mouse_host_motion(10, 20);
+  EXPECT_EQ(call(3).bx & 1, 0);
+  platform::mouse_host_button(true);
+  EXPECT_EQ(call(3).bx & 1, 1);
+  EXPECT_EQ(call(3).bx & 1, 1);
+  platform::mouse_host_button(false);
+  EXPECT_EQ(call(3).bx & 1, 0);
+}
+
+TEST_F(mouse_interrupt, quick_press_and_release_is_reported_once_at_the_press) {
+  call(0);
+  platform::mouse_host_motion(200, 100);
+  platform::mouse_host_button(true);
+  platform::mouse_host_motion(300, 310);
+  platform::mouse_host_button(false);
+  MouseRegisters r = call(3);
+  EXPECT_EQ(r.bx & 1, 1);
+  EXPECT_EQ(r.cx, 200);
+  EXPECT_EQ(r.dx, 100);
+  r = call(3);
+  EXPECT_EQ(r.bx & 1, 0);
+  EXPECT_EQ(r.cx, 300);
+  EXPECT_EQ(r.dx, 310);
+}
+
+TEST_F(mouse_interrupt, pointer_changes_move_the_display_generation) {
+  call(0);
+  uint64_t g = platform::display_generation();
+  call(1);  // shown
+  EXPECT_NE(platform::display_generation(), g);
+  g = platform::display_generation();
+  call(1);  // a show while visible changes nothing
+  EXPECT_EQ(platform::display_generation(), g);
+  call(4, 0, 50, 60);
+  EXPECT_NE(platform::display_generation(), g);
+  g = platform::display_generation();
+  platform::mouse_host_motion(51, 60);
+  EXPECT_NE(platform::display_generation(), g);
+  g = platform::display_generation();
+  const uint8_t block[64] = {};
+  call(9, 1, 1, 0, block);
+  EXPECT_NE(platform::display_generation(), g);
+  g = platform::display_generation();
+  call(2);
+  EXPECT_NE(platform::display_generation(), g);
+}
+
+// The arrow as the driver's masks draw it: '#' black (0), 'o' white (15), '.' what lies below.
+constexpr const char* kArrow[16] = {
+    "##..............", "#o#.............", "#oo#............", "#ooo#...........",
+    "#oooo#..........", "#ooooo#.........", "#oooooo#........", "#ooooooo#.......",
+    "#oooooooo#......", "#ooooo#####.....", "#oo#oo#.........", "#o#.#oo#........",
+    "##..#oo#........", "#....#oo#.......", ".....#oo#.......", "......###.......",
+};
+
+std::vector<uint8_t> composed() {
+  std::vector<uint8_t> out(platform::kFramePixels);
+  platform::compose_display(out.data());
+  return out;
+}
+
+uint8_t at(const std::vector<uint8_t>& f, int x, int y) { return f[y * platform::kFrameWidth + x]; }
+
+TEST_F(compose_display, arrow_over_blue_gives_white_inside_black_outline) {
+  std::memset(platform::frame_pixels(), 1, platform::kFramePixels);  // blue
+  call(0);
+  call(4, 0, 100, 50);
+  call(1);
+  const std::vector<uint8_t> f = composed();
+  for (int row = 0; row < 16; ++row) {
+    for (int col = 0; col < 16; ++col) {
+      const char c = kArrow[row][col];
+      const int want = c == '#' ? 0 : c == 'o' ? 15 : 1;
+      EXPECT_EQ(at(f, 100 + col, 50 + row), want) << "row " << row << " col " << col;
+    }
+  }
+  EXPECT_EQ(at(f, 99, 50), 1);   // left of the tip: blue
+  EXPECT_EQ(at(f, 100, 66), 1);  // below the shape: blue
+  EXPECT_EQ(platform::frame_pixels()[50 * 640 + 100], 1);  // the frame itself is untouched
+}
+
+TEST_F(compose_display, hidden_pointer_or_no_pointer_leaves_the_frame) {
+  std::memset(platform::frame_pixels(), 2, platform::kFramePixels);  // green
+  call(0);
+  call(4, 0, 100, 50);
+  EXPECT_EQ(at(composed(), 100, 50), 2);  // hidden after the reset
+  call(1);
+  std::vector<uint8_t> out(platform::kFramePixels);
+  platform::compose_display(out.data(), false);
+  EXPECT_EQ(at(out, 100, 50), 2);
+  EXPECT_EQ(at(composed(), 100, 50), 0);
+}
+
+TEST_F(compose_display, hot_spot_shifts_the_shape_and_inverts_where_both_bits_are_set) {
+  std::memset(platform::frame_pixels(), 1, platform::kFramePixels);  // blue
+  // Row 0: pixel 0 inverting (screen 1, pointer 1). Row 2: pixel 3 white (screen 0, pointer 1).
+  uint16_t words[32];
+  for (int i = 0; i < 16; ++i) {
+    words[i] = 0xFFFF;
+    words[16 + i] = 0;
+  }
+  words[16 + 0] = 0x8000;
+  words[2] = 0xEFFF;
+  words[16 + 2] = 0x1000;
+  uint8_t block[70];
+  for (int i = 0; i < 32; ++i) {  // little-endian words, six bytes into the block
+    block[6 + 2 * i] = static_cast<uint8_t>(words[i]);
+    block[6 + 2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+  }
+  call(0);
+  call(9, 3, 2, 6, block);  // hot spot (3, 2), block at es + 6
+  call(4, 0, 100, 50);
+  call(1);
+  std::vector<uint8_t> f = composed();
+  EXPECT_EQ(at(f, 100, 50), 15);  // the hot spot pixel: white
+  EXPECT_EQ(at(f, 97, 48), 14);   // blue inverted: 1 ^ 15 = yellow
+  EXPECT_EQ(at(f, 98, 48), 1);    // transparent
+  call(4, 0, 0, 0);               // the inverting pixel falls off the top left
+  f = composed();
+  EXPECT_EQ(at(f, 0, 0), 15);
+}
+
+TEST_F(compose_display, shape_is_cut_at_the_frame_edges) {
+  std::memset(platform::frame_pixels(), 1, platform::kFramePixels);  // blue
+  call(0);
+  call(4, 0, 639, 478);
+  call(1);
+  const std::vector<uint8_t> f = composed();
+  EXPECT_EQ(at(f, 639, 478), 0);  // arrow row 0, column 0: black
+  EXPECT_EQ(at(f, 639, 479), 0);  // row 1, column 0: black
+  EXPECT_EQ(at(f, 0, 479), 1);    // row 0, column 1 must not wrap to the next row
+  EXPECT_EQ(at(f, 638, 479), 1);
+}
+
+}  // namespace
