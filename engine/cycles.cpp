@@ -1,0 +1,67 @@
+// Day counts, cycle values and weekdays.
+#include "engine/cycles.h"
+
+#include <cmath>
+#include <cstdint>
+
+const double cycle_periods[3] = {23.0, 28.0, 33.0};
+
+namespace {
+
+static_assert(year_length == 365.25f && static_cast<double>(year_length) * 4.0 == 1461.0,
+              "365.25 is exact in single precision");
+static_assert(full_turn > 6.2831853071 && full_turn < 6.2831853072, "the turn is 2 pi");
+
+// The year whose 1 January has weekday index 0 (a Thursday).
+constexpr int32_t kEpochYear = 1981;
+
+// Division rounding towards minus infinity, for a positive divisor.
+constexpr int32_t floor_div(int32_t a, int32_t b) { return a / b - ((a % b != 0 && a < 0) ? 1 : 0); }
+static_assert(floor_div(-1, 4) == -1 && floor_div(-4, 4) == -1 && floor_div(7, 4) == 1);
+
+// The number of leap years among 1..year (negative for years before 1, counting year 0).
+constexpr int32_t leap_years_through(int32_t year) {
+  return floor_div(year, 4) - floor_div(year, 100) + floor_div(year, 400);
+}
+static_assert(leap_years_through(2000) - leap_years_through(1980) == 5);  // 1984 .. 2000
+
+}  // namespace
+
+int32_t day_count(DateYMD later, DateYMD earlier) {
+  const int64_t a = days_before_month(later) + static_cast<int64_t>(later.day);
+  const int64_t b = days_before_month(earlier) + static_cast<int64_t>(earlier.day);
+  // In double precision the product is exact for any 32-bit year difference.
+  const double years = static_cast<double>(later.year) - static_cast<double>(earlier.year);
+  const auto w = static_cast<int64_t>(std::floor(years * static_cast<double>(year_length)));
+  return static_cast<int32_t>(a - b + w);
+}
+
+double cycle_value(DateYMD birth, DateYMD date, int16_t cycle) {
+  if (cycle < 0 || cycle > 2) return 0.0;
+  const double period = cycle_periods[cycle];
+  const double n = day_count(date, birth);
+  const double r = std::fmod(n, period);
+  return std::sin(r * full_turn / period);
+}
+
+void fill_cycle_values(int16_t cycle, double* values, DateYMD birth, DateYMD month_date) {
+  if (values == nullptr) return;
+  const int32_t days = days_in_month(month_date);
+  for (int32_t d = 1; d <= days; ++d) {
+    values[d - 1] = cycle_value(birth, DateYMD{month_date.year, month_date.month, d}, cycle);
+  }
+}
+
+int16_t weekday_index(int16_t day, int16_t month, int16_t year) {
+  // Days from 1 January of the epoch year to 1 January of this year.
+  const int32_t leaps_before_epoch = leap_years_through(kEpochYear - 1);
+  const int32_t leaps_before_year = leap_years_through(year - 1);
+  int32_t count;
+  if (year >= kEpochYear) {
+    count = 365 * (year - kEpochYear) + (leaps_before_year - leaps_before_epoch);
+  } else {
+    count = -(365 * (kEpochYear - year) + (leaps_before_epoch - leaps_before_year));
+  }
+  count += days_before_month(DateYMD{year, month, day}) + day - 1;
+  return static_cast<int16_t>(((count % 7) + 7) % 7);
+}
