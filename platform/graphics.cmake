@@ -1,1 +1,34 @@
 # Graphics library and its built-in fonts (sources added to ondara_platform).
+# The fonts are generated at build time by two small programs of our own from Debian's font
+# data: the bitmap font from a VGA 8 x 8 console font (console-setup-linux), the stroked fonts
+# from the Hershey fonts (hershey-fonts-data).
+find_package(ZLIB REQUIRED)
+
+set(ONDARA_CONSOLE_FONT /usr/share/consolefonts/Uni2-VGA8.psf.gz CACHE FILEPATH
+    "8 x 8 PSF console font with a Unicode table, for the bitmap font")
+set(ONDARA_HERSHEY_DIR /usr/share/hershey-fonts CACHE PATH "Directory of the Hershey .jhf fonts")
+set(_hershey_fonts ${ONDARA_HERSHEY_DIR}/rowmant.jhf ${ONDARA_HERSHEY_DIR}/rowmans.jhf
+    ${ONDARA_HERSHEY_DIR}/futural.jhf)  # triplex, small, sans-serif
+
+add_executable(ondara_make_bitmap_font fonts/make_bitmap_font.cpp cp437.cpp)
+target_link_libraries(ondara_make_bitmap_font PRIVATE ZLIB::ZLIB)
+add_executable(ondara_make_stroke_fonts fonts/make_stroke_fonts.cpp)
+
+set(_font_dir ${CMAKE_CURRENT_BINARY_DIR}/fonts)
+file(MAKE_DIRECTORY ${_font_dir})
+add_custom_command(
+  OUTPUT ${_font_dir}/bitmap_font.cpp
+  COMMAND ondara_make_bitmap_font ${ONDARA_CONSOLE_FONT} ${_font_dir}/bitmap_font.cpp
+  DEPENDS ondara_make_bitmap_font ${ONDARA_CONSOLE_FONT}
+  COMMENT "Generating the 8 x 8 bitmap font"
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${_font_dir}/stroke_fonts.cpp
+  COMMAND ondara_make_stroke_fonts ${_font_dir}/stroke_fonts.cpp ${_hershey_fonts}
+  DEPENDS ondara_make_stroke_fonts ${_hershey_fonts}
+  COMMENT "Generating the stroked fonts"
+  VERBATIM)
+
+target_sources(ondara_platform PRIVATE
+  graphics.cpp raster.cpp text.cpp
+  ${_font_dir}/bitmap_font.cpp ${_font_dir}/stroke_fonts.cpp)

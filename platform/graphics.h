@@ -14,6 +14,7 @@ enum GraphResult {
   grNoInitGraph = -1,
   grNotDetected = -2,
   grInvalidDriver = -4,
+  grInvalidMode = -10,
   grError = -11,
   grInvalidFont = -13,
   grInvalidFontNum = -14,

@@ -1,0 +1,431 @@
+// The rasteriser: pixels, spans, lines, rectangles, bars, polygons, ellipses and image blocks,
+// written straight into the frame. Spans are cut at the clip rectangle first and then written
+// with memset or row copies; a line visits only the stretch of its main axis that lies inside
+// the clip, so no argument, however large, makes a loop run long or a write leave the frame.
+//
+// Not done: the BGI fill patterns other than empty, solid and interleave; the dashed and
+// centre line styles; thick ellipses; putimage modes other than copy.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "platform/frame.h"
+#include "platform/raster.h"
+
+namespace platform::gfx {
+namespace {
+
+__extension__ typedef __int128 i128;
+
+constexpr int kW = kFrameWidth;
+constexpr int kH = kFrameHeight;
+constexpr int64_t kMaxRadius = int64_t(1) << 24;  // larger radii are treated as this
+
+uint8_t* row_of(int64_t y) { return frame_pixels() + y * kW; }
+
+// Floor of a / b for b > 0.
+int64_t floor_div(i128 a, i128 b) {
+  i128 q = a / b;
+  if (a % b != 0 && a < 0) --q;
+  return static_cast<int64_t>(q);
+}
+
+// Calls visit(x, y, i) for every pixel of the line (x1, y1)-(x2, y2) whose main-axis
+// coordinate lies inside the clip; i counts pixels from (x1, y1). The pixel of each main-axis
+// step is the nearest to the ideal line (halves rounded toward +y or +x), computed from the
+// endpoint with the smaller main-axis coordinate, so a line and its reverse are alike.
+template <class Visit>
+void walk_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2, Visit visit) {
+  const int64_t adx = x2 > x1 ? x2 - x1 : x1 - x2;
+  const int64_t ady = y2 > y1 ? y2 - y1 : y1 - y2;
+  const bool x_major = adx >= ady;
+  // Main axis u, cross axis v.
+  int64_t u1 = x_major ? x1 : y1, v1 = x_major ? y1 : x1;
+  int64_t u2 = x_major ? x2 : y2, v2 = x_major ? y2 : x2;
+  const int64_t first_u = u1;
+  if (u2 < u1) {
+    std::swap(u1, u2);
+    std::swap(v1, v2);
+  }
+  const int64_t lo = x_major ? clip.x0 : clip.y0;
+  const int64_t hi = x_major ? clip.x1 : clip.y1;
+  const int64_t start = std::max(u1, lo);
+  const int64_t end = std::min(u2, hi);
+  if (start > end) return;
+  const int64_t du = u2 - u1;  // >= 0
+  if (du == 0) {
+    visit(x1, y1, int64_t(0));
+    return;
+  }
+  const int64_t dv = v2 - v1;
+  const int64_t two_du = 2 * du;
+  // v(u) = v1 + floor((2 dv (u - u1) + du) / (2 du)), kept as quotient and remainder.
+  const i128 num = i128(2) * dv * (start - u1) + du;
+  int64_t v = v1 + floor_div(num, two_du);
+  int64_t rem = static_cast<int64_t>(num - i128(v - v1) * two_du);
+  const int64_t step = 2 * dv;
+  for (int64_t u = start;; ++u) {
+    const int64_t i = u > first_u ? u - first_u : first_u - u;
+    if (x_major) visit(u, v, i);
+    else visit(v, u, i);
+    if (u == end) break;
+    rem += step;
+    if (rem >= two_du) {
+      rem -= two_du;
+      ++v;
+    } else if (rem < 0) {
+      rem += two_du;
+      --v;
+    }
+  }
+}
+
+bool inside(const Clip& c, int64_t x, int64_t y) {
+  return x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1;
+}
+
+// Half width of the filled ellipse in row dy (-1 outside it): the largest dx whose pixel
+// lies inside the ellipse with half-axes rx + 1/2 and ry + 1/2.
+int64_t half_width(int64_t rx, int64_t ry, int64_t dy) {
+  if (dy < -ry || dy > ry) return -1;
+  const i128 a = i128(2 * rx + 1) * (2 * rx + 1);
+  const i128 b = i128(2 * ry + 1) * (2 * ry + 1);
+  const i128 limit = a * b - i128(4) * dy * dy * a;  // > 0 here
+  auto fits = [&](int64_t dx) { return i128(4) * dx * dx * b < limit; };
+  const long double estimate =
+      std::sqrt(static_cast<long double>(limit) / (4.0L * static_cast<long double>(b)));
+  int64_t w = static_cast<int64_t>(estimate);
+  if (w > rx) w = rx;
+  while (w < rx && fits(w + 1)) ++w;
+  while (w > 0 && !fits(w)) --w;
+  return w;
+}
+
+int64_t clamp_radius(int r) { return std::min<int64_t>(std::llabs(int64_t(r)), kMaxRadius); }
+
+// Visits the outline of the ellipse around (cx, cy) row by row within the clip rows: for each
+// row, the runs dx in [-w, -lo] and [lo, w] of pixels with a neighbour outside the filled
+// ellipse. visit(y, dy, x_from, x_to) gets absolute x runs.
+template <class Visit>
+void walk_outline(const Clip& clip, int64_t cx, int64_t cy, int64_t rx, int64_t ry, Visit visit) {
+  const int64_t dy0 = std::max(-ry, int64_t(clip.y0) - cy);
+  const int64_t dy1 = std::min(ry, int64_t(clip.y1) - cy);
+  for (int64_t dy = dy0; dy <= dy1; ++dy) {
+    const int64_t w = half_width(rx, ry, dy);
+    const int64_t inner = std::min(half_width(rx, ry, dy - 1), half_width(rx, ry, dy + 1));
+    const int64_t lo = std::min(inner + 1, w);
+    visit(cy + dy, dy, cx + lo, cx + w);
+    if (lo > 0) visit(cy + dy, dy, cx - w, cx - lo);
+    else if (w > 0) visit(cy + dy, dy, cx - w, cx - 1);
+  }
+}
+
+}  // namespace
+
+Clip current_clip() {
+  const viewporttype& v = state.viewport;
+  if (v.clip) return {v.left, v.top, v.right, v.bottom};
+  return {0, 0, kW - 1, kH - 1};
+}
+
+bool drawing_allowed() {
+  if (!state.active) fail(grNoInitGraph);
+  return state.active;
+}
+
+uint8_t fill_colour_at(int x, int y) {
+  switch (state.fill_pattern) {
+    case kEmptyFill: return 0;
+    case kInterleaveFill: {
+      const unsigned bits = (y & 1) ? 0x33u : 0xCCu;
+      return (bits & (0x80u >> (x & 7))) ? static_cast<uint8_t>(state.fill_colour) : 0;
+    }
+    default: return static_cast<uint8_t>(state.fill_colour);
+  }
+}
+
+void colour_span(const Clip& clip, int64_t y, int64_t x0, int64_t x1, uint8_t colour) {
+  if (y < clip.y0 || y > clip.y1) return;
+  if (x0 > x1) std::swap(x0, x1);
+  x0 = std::max<int64_t>(x0, clip.x0);
+  x1 = std::min<int64_t>(x1, clip.x1);
+  if (x0 > x1) return;
+  std::memset(row_of(y) + x0, colour, static_cast<size_t>(x1 - x0 + 1));
+}
+
+void fill_span(const Clip& clip, int64_t y, int64_t x0, int64_t x1) {
+  if (state.fill_pattern != kInterleaveFill) {
+    colour_span(clip, y, x0, x1, fill_colour_at(0, 0));
+    return;
+  }
+  if (y < clip.y0 || y > clip.y1) return;
+  if (x0 > x1) std::swap(x0, x1);
+  x0 = std::max<int64_t>(x0, clip.x0);
+  x1 = std::min<int64_t>(x1, clip.x1);
+  if (x0 > x1) return;
+  uint8_t cycle[8];
+  for (int i = 0; i < 8; ++i) cycle[i] = fill_colour_at(i, static_cast<int>(y));
+  uint8_t* row = row_of(y);
+  for (int64_t x = x0; x <= x1; ++x) row[x] = cycle[x & 7];
+}
+
+void plot(const Clip& clip, int64_t x, int64_t y, uint8_t colour) {
+  if (inside(clip, x, y)) row_of(y)[x] = colour;
+}
+
+void draw_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour,
+               uint16_t pattern, bool thick) {
+  const bool x_major = (x2 > x1 ? x2 - x1 : x1 - x2) >= (y2 > y1 ? y2 - y1 : y1 - y2);
+  if (pattern == 0xFFFF && y1 == y2) {  // solid horizontal: spans
+    for (int64_t d = thick ? -1 : 0; d <= (thick ? 1 : 0); ++d) colour_span(clip, y1 + d, x1, x2, colour);
+    return;
+  }
+  const int w = thick ? 1 : 0;
+  walk_line(clip, x1, y1, x2, y2, [&](int64_t x, int64_t y, int64_t i) {
+    if (!(pattern & (0x8000u >> (i & 15)))) return;
+    if (!w) plot(clip, x, y, colour);
+    else if (x_major) {
+      plot(clip, x, y - 1, colour);
+      plot(clip, x, y, colour);
+      plot(clip, x, y + 1, colour);
+    } else {
+      colour_span(clip, y, x - 1, x + 1, colour);
+    }
+  });
+}
+
+void fill_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  if (y1 == y2) {
+    fill_span(clip, y1, x1, x2);
+    return;
+  }
+  walk_line(clip, x1, y1, x2, y2, [&](int64_t x, int64_t y, int64_t) {
+    if (inside(clip, x, y)) row_of(y)[x] = fill_colour_at(static_cast<int>(x), static_cast<int>(y));
+  });
+}
+
+}  // namespace platform::gfx
+
+using namespace platform::gfx;
+using platform::frame_pixels;
+using platform::touch_display;
+
+namespace {
+
+void current_line(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  draw_line(current_clip(), x1, y1, x2, y2, static_cast<uint8_t>(state.colour), state.line_pattern,
+            state.thickness == kThickWidth);
+}
+
+}  // namespace
+
+void line(int x1, int y1, int x2, int y2) {
+  if (!drawing_allowed()) return;
+  current_line(abs_x(x1), abs_y(y1), abs_x(x2), abs_y(y2));
+  touch_display();
+}
+
+void rectangle(int x1, int y1, int x2, int y2) {
+  if (!drawing_allowed()) return;
+  const int64_t l = abs_x(std::min(x1, x2)), r = abs_x(std::max(x1, x2));
+  const int64_t t = abs_y(std::min(y1, y2)), b = abs_y(std::max(y1, y2));
+  current_line(l, t, r, t);
+  current_line(r, t, r, b);
+  current_line(r, b, l, b);
+  current_line(l, b, l, t);
+  touch_display();
+}
+
+void bar(int x1, int y1, int x2, int y2) {
+  if (!drawing_allowed()) return;
+  const Clip clip = current_clip();
+  const int64_t l = abs_x(std::min(x1, x2)), r = abs_x(std::max(x1, x2));
+  const int64_t t = std::max<int64_t>(abs_y(std::min(y1, y2)), clip.y0);
+  const int64_t b = std::min<int64_t>(abs_y(std::max(y1, y2)), clip.y1);
+  for (int64_t y = t; y <= b; ++y) fill_span(clip, y, l, r);
+  touch_display();
+}
+
+void moveto(int x, int y) {
+  state.cp_x = x;
+  state.cp_y = y;
+}
+
+void lineto(int x, int y) {
+  if (drawing_allowed()) {
+    current_line(abs_x(state.cp_x), abs_y(state.cp_y), abs_x(x), abs_y(y));
+    touch_display();
+  }
+  moveto(x, y);
+}
+
+int getx() { return state.cp_x; }
+int gety() { return state.cp_y; }
+
+void fillpoly(int n, const int* points) {
+  if (!drawing_allowed() || n <= 0 || !points) return;
+  const Clip clip = current_clip();
+  std::vector<int64_t> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    xs[i] = abs_x(points[2 * i]);
+    ys[i] = abs_y(points[2 * i + 1]);
+  }
+  // Interior: pixels whose centre lies inside (even-odd rule), row by row. An edge crossing
+  // row y at x is kept as the key 2x when x is whole, else 2 floor(x) + 1, so that a run
+  // between keys a and b covers the whole pixels from ceil(a / 2) to floor(b / 2).
+  const int64_t top = std::max<int64_t>(*std::min_element(ys.begin(), ys.end()), clip.y0);
+  const int64_t bottom = std::min<int64_t>(*std::max_element(ys.begin(), ys.end()), clip.y1);
+  std::vector<int64_t> keys;
+  for (int64_t y = top; y <= bottom; ++y) {
+    keys.clear();
+    for (int i = 0; i < n; ++i) {
+      const int j = (i + 1) % n;
+      int64_t xa = xs[i], ya = ys[i], xb = xs[j], yb = ys[j];
+      if (ya == yb) continue;
+      if (ya > yb) {
+        std::swap(xa, xb);
+        std::swap(ya, yb);
+      }
+      if (y < ya || y >= yb) continue;
+      const i128 num = i128(xa) * (yb - ya) + i128(y - ya) * (xb - xa);
+      const int64_t den = yb - ya;
+      const int64_t f = floor_div(num, den);
+      keys.push_back(2 * f + (num == i128(f) * den ? 0 : 1));
+    }
+    std::sort(keys.begin(), keys.end());
+    for (size_t k = 0; k + 1 < keys.size(); k += 2) {
+      const int64_t from = keys[k] / 2 + (keys[k] & 1);
+      const int64_t to = keys[k + 1] / 2;
+      if (from <= to) fill_span(clip, y, from, to);
+    }
+  }
+  // The edges themselves belong to the interior, then the outline in the drawing colour.
+  for (int i = 0; i < n; ++i) {
+    const int j = (i + 1) % n;
+    fill_line(clip, xs[i], ys[i], xs[j], ys[j]);
+  }
+  for (int i = 0; i < n; ++i) {
+    const int j = (i + 1) % n;
+    current_line(xs[i], ys[i], xs[j], ys[j]);
+  }
+  touch_display();
+}
+
+void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius) {
+  if (!drawing_allowed()) return;
+  const Clip clip = current_clip();
+  const int64_t cx = abs_x(x), cy = abs_y(y);
+  const int64_t rx = clamp_radius(xradius), ry = clamp_radius(yradius);
+  const uint8_t colour = static_cast<uint8_t>(state.colour);
+  const int64_t sweep = int64_t(endangle) - stangle;
+  const bool full = sweep >= 360 || sweep <= -360;
+  const double start = static_cast<double>(((int64_t(stangle) % 360) + 360) % 360);
+  const double span = static_cast<double>(((sweep % 360) + 360) % 360);
+  const bool parametric = rx > 0 && ry > 0;
+  walk_outline(clip, cx, cy, rx, ry, [&](int64_t py, int64_t dy, int64_t from, int64_t to) {
+    if (full) {
+      colour_span(clip, py, from, to, colour);
+      return;
+    }
+    from = std::max<int64_t>(from, clip.x0);
+    to = std::min<int64_t>(to, clip.x1);
+    for (int64_t px = from; px <= to; ++px) {
+      const double ddx = static_cast<double>(px - cx), ddy = static_cast<double>(dy);
+      double a = parametric ? std::atan2(-ddy * static_cast<double>(rx), ddx * static_cast<double>(ry))
+                            : std::atan2(-ddy, ddx);
+      a = a * 180.0 / std::numbers::pi;
+      double d = a - start;
+      while (d < 0) d += 360.0;
+      while (d >= 360.0) d -= 360.0;
+      if (d <= span + 1e-9) row_of(py)[px] = colour;
+    }
+  });
+  touch_display();
+}
+
+void fillellipse(int x, int y, int xradius, int yradius) {
+  if (!drawing_allowed()) return;
+  const Clip clip = current_clip();
+  const int64_t cx = abs_x(x), cy = abs_y(y);
+  const int64_t rx = clamp_radius(xradius), ry = clamp_radius(yradius);
+  const int64_t dy0 = std::max(-ry, int64_t(clip.y0) - cy);
+  const int64_t dy1 = std::min(ry, int64_t(clip.y1) - cy);
+  for (int64_t dy = dy0; dy <= dy1; ++dy) {
+    const int64_t w = half_width(rx, ry, dy);
+    fill_span(clip, cy + dy, cx - w, cx + w);
+  }
+  const uint8_t colour = static_cast<uint8_t>(state.colour);
+  walk_outline(clip, cx, cy, rx, ry, [&](int64_t py, int64_t, int64_t from, int64_t to) {
+    colour_span(clip, py, from, to, colour);
+  });
+  touch_display();
+}
+
+void putpixel(int x, int y, int colour) {
+  if (!drawing_allowed()) return;
+  plot(current_clip(), abs_x(x), abs_y(y), static_cast<uint8_t>(colour & 15));
+  touch_display();
+}
+
+int getpixel(int x, int y) {
+  const int64_t ax = abs_x(x), ay = abs_y(y);
+  if (ax < 0 || ax >= kW || ay < 0 || ay >= kH) return 0;
+  return row_of(ay)[ax];
+}
+
+// Image blocks: a header of the width - 1 and the height - 1 (16 bits each, low byte first),
+// then one byte per pixel, row by row. Blocks are at most the frame's size.
+unsigned imagesize(int left, int top, int right, int bottom) {
+  const int64_t w = std::llabs(int64_t(right) - left) + 1;
+  const int64_t h = std::llabs(int64_t(bottom) - top) + 1;
+  if (w > kW || h > kH) {
+    fail(grError);
+    return 0;
+  }
+  return static_cast<unsigned>(4 + w * h);
+}
+
+void getimage(int left, int top, int right, int bottom, void* bitmap) {
+  if (!bitmap || imagesize(left, top, right, bottom) == 0) return;
+  const int64_t l = abs_x(std::min(left, right)), t = abs_y(std::min(top, bottom));
+  const int64_t w = std::llabs(int64_t(right) - left) + 1;
+  const int64_t h = std::llabs(int64_t(bottom) - top) + 1;
+  uint8_t* out = static_cast<uint8_t*>(bitmap);
+  out[0] = static_cast<uint8_t>((w - 1) & 0xFF);
+  out[1] = static_cast<uint8_t>((w - 1) >> 8);
+  out[2] = static_cast<uint8_t>((h - 1) & 0xFF);
+  out[3] = static_cast<uint8_t>((h - 1) >> 8);
+  out += 4;
+  const Clip frame = {0, 0, kW - 1, kH - 1};
+  for (int64_t r = 0; r < h; ++r, out += w) {
+    std::memset(out, 0, static_cast<size_t>(w));
+    const int64_t y = t + r;
+    if (y < frame.y0 || y > frame.y1) continue;
+    const int64_t x0 = std::max<int64_t>(l, 0), x1 = std::min<int64_t>(l + w - 1, kW - 1);
+    if (x0 <= x1) std::memcpy(out + (x0 - l), row_of(y) + x0, static_cast<size_t>(x1 - x0 + 1));
+  }
+}
+
+void putimage(int left, int top, const void* bitmap, int op) {
+  if (!drawing_allowed() || !bitmap) return;
+  if (op != COPY_PUT) {
+    fail(grError);
+    return;
+  }
+  const uint8_t* in = static_cast<const uint8_t*>(bitmap);
+  const int64_t w = int64_t(in[0] | in[1] << 8) + 1;
+  const int64_t h = int64_t(in[2] | in[3] << 8) + 1;
+  in += 4;
+  const Clip clip = current_clip();
+  const int64_t l = abs_x(left), t = abs_y(top);
+  const int64_t x0 = std::max<int64_t>(l, clip.x0), x1 = std::min<int64_t>(l + w - 1, clip.x1);
+  const int64_t r0 = std::max<int64_t>(0, clip.y0 - t), r1 = std::min<int64_t>(h - 1, clip.y1 - t);
+  if (x0 <= x1) {
+    for (int64_t r = r0; r <= r1; ++r) {
+      std::memcpy(row_of(t + r) + x0, in + r * w + (x0 - l), static_cast<size_t>(x1 - x0 + 1));
+    }
+  }
+  touch_display();
+}

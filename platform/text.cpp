@@ -1,0 +1,207 @@
+// Text: the 8 x 8 bitmap font (font 0) and the stroked fonts 1..3, justified and drawn in the
+// drawing colour; only glyph pixels are written.
+//
+// Layout. A text is a box w pixels long (textwidth) and h high: 8 x size for the bitmap font,
+// the capital height for a stroked font (its descenders hang below the box, its accents and
+// brackets may rise above it). Horizontal text: justification 0 puts the box's first column
+// on x, 1 its middle (x - w / 2), 2 its last column; vertically 2 puts the box's top row (the
+// top of the capitals) on y, 1 its middle (y - h / 2), 0 its last row (for a stroked font the
+// baseline, the lowest row of the capitals) on y.
+// Vertical text (direction 1) is the horizontal picture turned a quarter counter-clockwise, so
+// it reads upward with the tops of the letters to the left. Along y, justification 0 puts the
+// box's top end on y (the text lies below y), 1 its middle, 2 its bottom end; across, 2 puts
+// the tops of the capitals on column x (the text lies to the right of x), 1 the middle of the
+// capitals, 0 the baseline.
+//
+// Stroked fonts: capitals are cap_height x scale rows high and descend descent x scale rows
+// below the baseline (both rounded), the widths scale as the capitals do; strokes are thin
+// solid lines whatever line style is set. They hold the printable ASCII characters; other
+// bytes are skipped and take no room.
+#include <cstring>
+
+#include "platform/frame.h"
+#include "platform/raster.h"
+
+using namespace platform::gfx;
+
+namespace {
+
+// The stroked fonts' scale by size 1..10, as a fraction.
+constexpr int kScaleNum[11] = {0, 3, 2, 3, 1, 4, 5, 2, 5, 3, 4};
+constexpr int kScaleDen[11] = {1, 5, 3, 4, 1, 3, 3, 1, 2, 1, 1};
+
+// a / b rounded to the nearest whole number, halves away from zero; b > 0.
+int64_t round_div(int64_t a, int64_t b) { return a >= 0 ? (2 * a + b) / (2 * b) : -((-2 * a + b) / (2 * b)); }
+
+// A stroked font at the current size.
+struct Scaled {
+  const BgiFontData* font;
+  const platform::fonts::StrokeFont* strokes;
+  int64_t num, den;   // scale
+  int64_t cap;        // capital rows
+  int64_t descent;    // rows below the baseline
+  int64_t cap_units;  // font units from the top of the capitals to the baseline
+  int64_t desc_units; // font units from the baseline to the bottom of the descenders
+
+  const platform::fonts::StrokeGlyph* glyph(uint8_t c) const {
+    if (c < strokes->first_char || c >= strokes->first_char + strokes->glyph_count) return nullptr;
+    return &strokes->glyphs[c - strokes->first_char];
+  }
+  int64_t advance(const platform::fonts::StrokeGlyph& g) const {
+    return round_div(int64_t(g.right - g.left) * font->cap_height * num, den * cap_units);
+  }
+  int64_t u_of(const platform::fonts::StrokeGlyph& g, int x) const {
+    return round_div(int64_t(x - g.left) * font->cap_height * num, den * cap_units);
+  }
+  // Row of a font y, counted from the top of the capitals.
+  int64_t v_of(int y) const {
+    const int64_t below = y - strokes->baseline;
+    const int64_t d = below <= 0 ? round_div(below * (cap - 1), cap_units) : round_div(below * descent, desc_units);
+    return cap - 1 + d;
+  }
+};
+
+bool scaled_font(Scaled* s) {
+  const BgiFontData* f = stroked_font(state.font);
+  if (!f) return false;
+  s->font = f;
+  s->strokes = f->strokes;
+  s->num = kScaleNum[state.size];
+  s->den = kScaleDen[state.size];
+  s->cap = round_div(int64_t(f->cap_height) * s->num, s->den);
+  if (s->cap < 1) s->cap = 1;
+  s->descent = round_div(int64_t(f->descent) * s->num, s->den);
+  s->cap_units = f->strokes->baseline - f->strokes->cap_top;
+  s->desc_units = f->strokes->descender - f->strokes->baseline;
+  return true;
+}
+
+int64_t text_width(const char* text) {
+  if (!text) return 0;
+  Scaled s;
+  if (!scaled_font(&s)) return int64_t(std::strlen(text)) * 8 * state.size;
+  int64_t w = 0;
+  for (const char* p = text; *p; ++p) {
+    if (const auto* g = s.glyph(static_cast<uint8_t>(*p))) w += s.advance(*g);
+  }
+  return w;
+}
+
+int64_t text_height() {
+  Scaled s;
+  return scaled_font(&s) ? s.cap : 8 * state.size;
+}
+
+// Where a text's picture goes: the point (u, v) of the horizontal picture, u along the text
+// from its first column and v down from its top row, lands on frame pixel place(u, v).
+struct Placement {
+  bool vertical;
+  int64_t x0, y0, w;
+  int64_t px(int64_t u, int64_t v) const { return vertical ? x0 + v : x0 + u; }
+  int64_t py(int64_t u, int64_t v) const { return vertical ? y0 + w - 1 - u : y0 + v; }
+};
+
+Placement place(int64_t x, int64_t y, int64_t w, int64_t h) {
+  Placement p;
+  p.vertical = state.direction == 1;
+  p.w = w;
+  const int64_t along = state.horiz_justify == 0 ? 0 : state.horiz_justify == 1 ? w / 2 : w - 1;
+  const int64_t across = state.vert_justify == 2 ? 0 : state.vert_justify == 1 ? h / 2 : h - 1;
+  if (!p.vertical) {
+    p.x0 = x - along;
+    p.y0 = y - across;
+  } else {
+    p.x0 = x - across;
+    p.y0 = y - along;
+  }
+  return p;
+}
+
+void draw_bitmap_text(const Clip& clip, const Placement& p, const char* text) {
+  const int64_t s = state.size;
+  const uint8_t colour = static_cast<uint8_t>(state.colour);
+  const auto& glyphs = platform::fonts::bitmap_font.glyphs;
+  int64_t cell = 0;
+  for (const char* t = text; *t; ++t, cell += 8 * s) {
+    const uint8_t* rows = glyphs[static_cast<uint8_t>(*t)];
+    for (int r = 0; r < 8; ++r) {
+      const unsigned bits = rows[r];
+      int c = 0;
+      while (c < 8) {
+        if (!(bits & (0x80u >> c))) {
+          ++c;
+          continue;
+        }
+        int end = c;
+        while (end + 1 < 8 && (bits & (0x80u >> (end + 1)))) ++end;
+        // Font pixels c..end of row r: u from cell + s c to cell + s (end + 1) - 1.
+        const int64_t u0 = cell + s * c, u1 = cell + s * (end + 1) - 1;
+        for (int64_t k = 0; k < s; ++k) {
+          const int64_t v = s * r + k;
+          if (!p.vertical) {
+            colour_span(clip, p.py(u0, v), p.px(u0, v), p.px(u1, v), colour);
+          } else {
+            for (int64_t u = u0; u <= u1; ++u) plot(clip, p.px(u, v), p.py(u, v), colour);
+          }
+        }
+        c = end + 1;
+      }
+    }
+  }
+}
+
+void draw_stroked_text(const Clip& clip, const Scaled& s, const Placement& p, const char* text) {
+  const uint8_t colour = static_cast<uint8_t>(state.colour);
+  int64_t pen = 0;
+  for (const char* t = text; *t; ++t) {
+    const auto* g = s.glyph(static_cast<uint8_t>(*t));
+    if (!g) continue;
+    const platform::fonts::StrokePoint* pts = s.strokes->points + g->first_point;
+    bool down = false;
+    int64_t lx = 0, ly = 0;
+    for (int i = 0; i < g->point_count; ++i) {
+      if (pts[i].x == platform::fonts::kPenUp) {
+        down = false;
+        continue;
+      }
+      const int64_t u = pen + s.u_of(*g, pts[i].x), v = s.v_of(pts[i].y);
+      const int64_t x = p.px(u, v), y = p.py(u, v);
+      const bool last_of_stroke = i + 1 == g->point_count || pts[i + 1].x == platform::fonts::kPenUp;
+      if (down) draw_line(clip, lx, ly, x, y, colour, 0xFFFF, false);
+      else if (last_of_stroke) plot(clip, x, y, colour);  // a stroke of one point is a dot
+      lx = x;
+      ly = y;
+      down = true;
+    }
+    pen += s.advance(*g);
+  }
+}
+
+void draw_text(int x, int y, const char* text) {
+  const Clip clip = current_clip();
+  const int64_t w = text_width(text);
+  const Placement p = place(abs_x(x), abs_y(y), w, text_height());
+  Scaled s;
+  if (scaled_font(&s)) draw_stroked_text(clip, s, p, text);
+  else draw_bitmap_text(clip, p, text);
+}
+
+}  // namespace
+
+void outtextxy(int x, int y, const char* text) {
+  if (!drawing_allowed() || !text) return;
+  draw_text(x, y, text);
+  platform::touch_display();
+}
+
+void outtext(const char* text) {
+  if (!drawing_allowed() || !text) return;
+  draw_text(state.cp_x, state.cp_y, text);
+  if (state.direction == 0 && state.horiz_justify == 0) {
+    state.cp_x = static_cast<int>(state.cp_x + text_width(text));
+  }
+  platform::touch_display();
+}
+
+int textwidth(const char* text) { return static_cast<int>(text_width(text)); }
+int textheight(const char*) { return static_cast<int>(text_height()); }

@@ -1,0 +1,42 @@
+// A trivial host for the platform's own tests (see fake_host.h).
+#include "tests/platform/fake_host.h"
+
+#include <cstdio>
+
+#include "platform/host.h"
+
+namespace fake_host {
+bool fail_display = false;
+bool refuse_register = false;
+const char* fail_reason = "no display";
+int display_opens = 0;
+int display_closes = 0;
+}  // namespace fake_host
+
+namespace host {
+
+bool open_display(char* reason, size_t reason_size) {
+  if (fake_host::fail_display) {
+    std::snprintf(reason, reason_size, "%s", fake_host::fail_reason);
+    return false;
+  }
+  ++fake_host::display_opens;
+  return true;
+}
+void close_display() { ++fake_host::display_closes; }
+void poll() {}
+void delay(unsigned) {}
+uint64_t now_ms() { return 0; }
+void tone(unsigned) {}
+void today(int* day, int* month, int* year) {
+  *day = 5;
+  *month = 3;
+  *year = 1994;
+}
+void console_write(const char*) {}
+int console_wait_key() { return -1; }
+bool may_alloc_block() { return true; }
+bool may_register_graphics() { return !fake_host::refuse_register; }
+bool mouse_driver_present() { return true; }
+
+}  // namespace host
