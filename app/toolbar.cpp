@@ -1,0 +1,222 @@
+// The toolbar commands and the forecast date.
+//
+// A press on a command button shows the button pressed, waits for the release and runs the
+// command only when the button is released over itself. The month buttons step at once on
+// a click and repeat, faster and faster, while held; their waits are measured with the
+// 18.2 Hz tick clock. A press on the forecast field opens it for typing at once.
+#include "app/toolbar.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/program.h"
+#include "app/toolbar_tables.h"
+#include "archive/dialog.h"
+#include "archive/names.h"
+#include "engine/charts.h"
+#include "engine/dates.h"
+#include "platform/graphics.h"
+#include "platform/pc.h"
+#include "setup/dialog.h"
+#include "toolkit/draw.h"
+#include "toolkit/mouse.h"
+#include "toolkit/textfield.h"
+
+char shown_forecast_text[19];
+int16_t forecast_changed;
+const int16_t step_repeat_delays[4] = {20, 15, 10, 2};
+
+namespace {
+
+// Command numbers: the indexes of the toolbar table.
+enum : int16_t { kMonthBack = 0, kMonthForward = 1, kDraw = 2, kSetup = 3, kExit = 4, kArchive = 5 };
+
+// Ticks of the 18.2 Hz clock per 1/50 second.
+constexpr double kTicksPerFiftieth = 0.364;
+
+// Place of the accepted forecast date on the main screen.
+constexpr int kForecastX = 60, kForecastY = 388;
+
+// The screen area under the setup dialog, with its shadow.
+constexpr int kSetupX1 = 100, kSetupY1 = 100, kSetupX2 = 392, kSetupY2 = 422;
+
+void poll_mouse() {
+  mouse_regs.ax = 3;
+  mouse_call(mouse_regs.ax, mouse_regs.bx, mouse_regs.cx, mouse_regs.dx);
+}
+
+bool left_button_down() { return (mouse_regs.bx & 1) != 0; }
+
+// The press opened the field: type into it until Enter; the forecast field's text becomes
+// the forecast date to check.
+void edit_field(int16_t f) {
+  hide_pointer();
+  setviewport(0, 0, 639, 479, 1);
+  const Rect& r = screen_field_rects[f];
+  edit_text_field("", screen_fields[f].buffer, screen_fields[f].max_length, 63,
+                  static_cast<int16_t>(r.x1 + 6), static_cast<int16_t>(r.y1 + 6), 0);
+  if (f == 0) {
+    forecast_changed = 1;
+    std::strcpy(forecast_date_text, forecast_edit_buffer);
+  }
+  show_pointer();
+}
+
+// One step of a month button, shown at once.
+void step_month(int16_t b) {
+  if (b == kMonthBack) {
+    step_month_back();
+  } else {
+    step_month_forward();
+  }
+  refresh_forecast_display();
+}
+
+// Steps once on a click, and repeatedly while the button is held over itself.
+void month_button_loop(int16_t b) {
+  poll_mouse();
+  long t0 = bios_ticks();
+  int16_t i = 0;
+  while (left_button_down() && hit_toolbar_button(mouse_regs.cx, mouse_regs.dx) == b) {
+    poll_mouse();
+    const double elapsed = static_cast<double>(bios_ticks() - t0) / kTicksPerFiftieth;
+    if (step_repeat_delays[i] > elapsed) {
+      // Not yet due: go on while held; a release after a step ends the loop, a release
+      // before the first step makes that step now.
+      if (left_button_down() || i > 0) continue;
+    }
+    step_month(b);
+    if (i < 3) ++i;
+    t0 = bios_ticks();
+  }
+}
+
+// Saves the screen under the setup dialog and puts it back afterwards; without memory for
+// the save-under the main loop draws the whole main screen again.
+void setup_command() {
+  hide_pointer();
+  const unsigned n = imagesize(kSetupX1, kSetupY1, kSetupX2, kSetupY2);
+  void* block = alloc_block(n + 4);
+  if (block != nullptr) {
+    setviewport(0, 0, 639, 479, 1);
+    getimage(kSetupX1, kSetupY1, kSetupX2, kSetupY2, block);
+    run_setup_dialog();
+    setviewport(0, 0, 639, 479, 1);
+    putimage(kSetupX1, kSetupY1, block, COPY_PUT);
+    free_block(block);
+    start_mouse(0);
+  } else {
+    redraw_requested = 1;
+    run_setup_dialog();
+  }
+}
+
+void run_command(int16_t b) {
+  switch (b) {
+    case kDraw:
+      hide_pointer();
+      draw_charts();
+      show_pointer();
+      break;
+    case kSetup:
+      setup_command();
+      break;
+    case kExit:
+      quit_requested = 1;
+      break;
+    case kArchive:
+      run_archive_dialog();
+      break;
+    default:
+      break;
+  }
+}
+
+// A command button: pressed look, wait for the release, the command if released over the
+// button, normal look again.
+void command_button(int16_t b) {
+  const Rect& r = toolbar[b].rect;
+  hide_pointer();
+  draw_button_down(r.x1, r.y1, r.x2, r.y2, toolbar[b].label);
+  show_pointer();
+  do {
+    poll_mouse();
+  } while (left_button_down());
+  if (hit_toolbar_button(mouse_regs.cx, mouse_regs.dx) == b) run_command(b);
+  hide_pointer();
+  draw_button(r.x1, r.y1, r.x2, r.y2, toolbar[b].label);
+  show_pointer();
+}
+
+// Writes day, month and year into forecast_date_text as numbers joined by hyphens. The
+// fields of a parsed date give at most 10 characters; anything longer would be cut.
+void write_forecast(int16_t day, int16_t month, int16_t year) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%d-%d-%d", day, month, year);
+  const size_t n = std::min(std::strlen(text), sizeof forecast_date_text - 1);
+  std::memcpy(forecast_date_text, text, n);
+  forecast_date_text[n] = '\0';
+}
+
+}  // namespace
+
+void handle_toolbar_press() {
+  poll_mouse();
+  const int16_t x = mouse_regs.cx, y = mouse_regs.dx;
+  const int16_t b = hit_toolbar_button(x, y);
+  if (b == -1) {
+    const int16_t f = hit_screen_field(x, y);
+    if (f != -1) edit_field(f);
+    return;
+  }
+  if (b == kMonthBack || b == kMonthForward) {
+    month_button_loop(b);
+    return;
+  }
+  command_button(b);
+}
+
+void step_month_back() {
+  int16_t day, month, year;
+  if (parse_date_text(forecast_date_text, &day, &month, &year) == 0) return;
+  forecast_changed = 1;
+  if (month == 1) {
+    month = 12;
+    if (year > 1300) --year;
+  } else {
+    --month;
+  }
+  write_forecast(day, month, year);
+}
+
+void step_month_forward() {
+  int16_t day, month, year;
+  if (parse_date_text(forecast_date_text, &day, &month, &year) == 0) return;
+  forecast_changed = 1;
+  if (month == 12) {
+    month = 1;
+    if (year < 3000) ++year;
+  } else {
+    ++month;
+  }
+  write_forecast(day, month, year);
+}
+
+void refresh_forecast_display() {
+  if (forecast_changed == 0) return;
+  forecast_changed = 0;
+  if (classify_entry(forecast_date_text) == 1) {
+    hide_pointer();
+    setviewport(0, 0, 639, 479, 1);
+    settextjustify(0, 2);
+    setcolor(7);  // erase the date shown so far on the light grey frame
+    outtextxy(kForecastX, kForecastY, shown_forecast_text);
+    setcolor(62);
+    outtextxy(kForecastX, kForecastY, forecast_date_text);
+    show_pointer();
+    std::strcpy(shown_forecast_text, forecast_date_text);
+  } else {
+    std::strcpy(forecast_date_text, shown_forecast_text);
+  }
+}
