@@ -183,8 +183,12 @@ void draw_charts() {
   settextjustify(0, 2);
   setcolor(kBackground);
   outtextxy(kValueTextX, kValueTextY, chart_value_text);
-  std::snprintf(chart_value_text, sizeof chart_value_text, "%d/%d %d-%d-%d", month, year,
-                birth_day, birth_month, birth_year);
+  // The fields of valid dates are positive, days and months below 256 and years below 65536,
+  // which tells the compiler that the text fits.
+  std::snprintf(chart_value_text, sizeof chart_value_text, "%d/%d %d-%d-%d",
+                static_cast<uint8_t>(month), static_cast<uint16_t>(year),
+                static_cast<uint8_t>(birth_day), static_cast<uint8_t>(birth_month),
+                static_cast<uint16_t>(birth_year));
   setcolor(kValueText);
   outtextxy(kValueTextX, kValueTextY, chart_value_text);
 
