@@ -51,6 +51,13 @@ void set_dates(const char* birth, const char* forecast) {
   std::strcpy(forecast_date_text, forecast);
 }
 
+// Puts a pixel that no chart draws inside the monthly chart's cleared area, at (300,150).
+void mark() {
+  setviewport(0, 0, 639, 479, 1);
+  putpixel(300, 150, kMarker);
+  EXPECT_EQ(px(300, 150), kMarker);
+}
+
 std::vector<uint8_t> frame_copy() {
   const uint8_t* f = platform::frame_pixels();
   return std::vector<uint8_t>(f, f + platform::kFramePixels);
@@ -255,7 +262,7 @@ TEST(draw_charts, same_dates_draw_once) {
   on_screen([] {
     set_dates("15-1-1960", "5-3-1994");
     draw_charts();
-    putpixel(300, 150, kMarker);  // inside the monthly chart's cleared area
+    mark();
     draw_charts();
     EXPECT_EQ(px(300, 150), kMarker);
   });
@@ -265,7 +272,7 @@ TEST(draw_charts, changed_day_draws_again) {
   on_screen([] {
     set_dates("15-1-1960", "5-3-1994");
     draw_charts();
-    putpixel(300, 150, kMarker);
+    mark();
     set_dates("15-1-1960", "6-3-1994");
     draw_charts();
     EXPECT_NE(px(300, 150), kMarker);
@@ -277,7 +284,7 @@ TEST(forget_last_charted_dates, next_draw_draws_in_the_new_colours) {
     set_dates("15-1-1960", "5-3-1994");
     draw_charts();
     settings.physical_colour = ColourChoice{4, 1};  // light red, as a Save would leave it
-    putpixel(300, 150, kMarker);
+    mark();
     forget_last_charted_dates();
     for (const DateYMD& d : last_charted_dates) {
       EXPECT_EQ(d.year, 0);
@@ -290,7 +297,7 @@ TEST(forget_last_charted_dates, next_draw_draws_in_the_new_colours) {
     EXPECT_EQ(px(65, 101), kLightRed);       // its legend dot
 
     // Drawn once more with nothing changed in between: nothing happens.
-    putpixel(300, 150, kMarker);
+    mark();
     draw_charts();
     EXPECT_EQ(px(300, 150), kMarker);
   });
