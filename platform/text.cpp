@@ -1,17 +1,19 @@
 // Text: the 8 x 8 bitmap font (font 0) and the stroked fonts 1..3, justified and drawn in the
 // drawing colour; only glyph pixels are written.
 //
-// Layout. A text is a box w pixels long (textwidth) and h high: 8 x size for the bitmap font,
-// the capital height for a stroked font (its descenders hang below the box, its accents and
-// brackets may rise above it). Horizontal text: justification 0 puts the box's first column
-// on x, 1 its middle (x - w / 2), 2 its last column; vertically 2 puts the box's top row (the
-// top of the capitals) on y, 1 its middle (y - h / 2), 0 its last row (for a stroked font the
-// baseline, the lowest row of the capitals) on y.
+// Layout. A text is w long (textwidth) and h high: 8 x size for the bitmap font, the capital
+// height for a stroked font (its descenders hang below, accents and brackets may rise above).
+// Along the text a bitmap text covers the pixels 0 .. w-1 from its start; a stroked text's
+// strokes lie between its pen positions 0 and w, so its ink stays within 0 .. w.
+// Horizontal text: justification 0 puts the start on x, 1 the point w / 2, 2 the end (the
+// last pixel of a bitmap text, the final pen position of a stroked one). Vertically 2 puts the
+// top row (the top of the capitals) on y, 1 the row h / 2 below it, 0 the last row (for a
+// stroked font the baseline, the lowest row of the capitals).
 // Vertical text (direction 1) is the horizontal picture turned a quarter counter-clockwise, so
 // it reads upward with the tops of the letters to the left. Along y, justification 0 puts the
-// box's top end on y (the text lies below y), 1 its middle, 2 its bottom end; across, 2 puts
-// the tops of the capitals on column x (the text lies to the right of x), 1 the middle of the
-// capitals, 0 the baseline.
+// text's end on y (the text lies below y), 1 its middle, 2 its start (the text lies above y);
+// across, 2 puts the tops of the capitals on column x (the text lies to the right of x), 1 the
+// middle of the capitals, 0 the baseline.
 //
 // Stroked fonts: capitals are cap_height x scale rows high and descend descent x scale rows
 // below the baseline (both rounded), the widths scale as the capitals do; strokes are thin
@@ -93,19 +95,20 @@ int64_t text_height() {
 }
 
 // Where a text's picture goes: the point (u, v) of the horizontal picture, u along the text
-// from its first column and v down from its top row, lands on frame pixel place(u, v).
+// from its start and v down from its top row, lands on frame pixel (px(u, v), py(u, v)).
+// span is the last u: w - 1 for bitmap text, w for stroked text.
 struct Placement {
   bool vertical;
-  int64_t x0, y0, w;
+  int64_t x0, y0, span;
   int64_t px(int64_t u, int64_t v) const { return vertical ? x0 + v : x0 + u; }
-  int64_t py(int64_t u, int64_t v) const { return vertical ? y0 + w - 1 - u : y0 + v; }
+  int64_t py(int64_t u, int64_t v) const { return vertical ? y0 + span - u : y0 + v; }
 };
 
-Placement place(int64_t x, int64_t y, int64_t w, int64_t h) {
+Placement place(int64_t x, int64_t y, int64_t w, int64_t span, int64_t h) {
   Placement p;
   p.vertical = state.direction == 1;
-  p.w = w;
-  const int64_t along = state.horiz_justify == 0 ? 0 : state.horiz_justify == 1 ? w / 2 : w - 1;
+  p.span = span;
+  const int64_t along = state.horiz_justify == 0 ? 0 : state.horiz_justify == 1 ? w / 2 : span;
   const int64_t across = state.vert_justify == 2 ? 0 : state.vert_justify == 1 ? h / 2 : h - 1;
   if (!p.vertical) {
     p.x0 = x - along;
@@ -180,9 +183,10 @@ void draw_stroked_text(const Clip& clip, const Scaled& s, const Placement& p, co
 void draw_text(int x, int y, const char* text) {
   const Clip clip = current_clip();
   const int64_t w = text_width(text);
-  const Placement p = place(abs_x(x), abs_y(y), w, text_height());
   Scaled s;
-  if (scaled_font(&s)) draw_stroked_text(clip, s, p, text);
+  const bool stroked = scaled_font(&s);
+  const Placement p = place(abs_x(x), abs_y(y), w, stroked ? w : w - 1, text_height());
+  if (stroked) draw_stroked_text(clip, s, p, text);
   else draw_bitmap_text(clip, p, text);
 }
 
