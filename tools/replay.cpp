@@ -1,0 +1,44 @@
+// ondara_replay_it / ondara_replay_en SCRIPT: the program on the scripted virtual PC.
+//
+// Reads the script file, checks it line by line, runs the program under it (writing the
+// PNGs that its `shot` lines ask for) and prints the event log on standard output: one
+// `tone FREQ MS` or `console TEXT` line per event, then `exit STATUS` or `end of script`.
+// Exit status 0 whatever the program did; 2 when the script is wrong or cannot be read (a
+// message with the line number on standard error).
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/host_script/script_host.h"
+
+int main(int argc, char** argv) {
+  const char* name = argc > 0 ? argv[0] : "ondara_replay";
+  if (argc != 2) {
+    std::cerr << "usage: " << name << " SCRIPT\n";
+    return 2;
+  }
+  const std::string path = argv[1];
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    std::cerr << name << ": cannot read " << path << "\n";
+    return 2;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+
+  platform::Script script;
+  std::string error;
+  if (!platform::parse_script(text.str(), &script, &error, nullptr)) {
+    std::cerr << path << ": " << error << "\n";
+    return 2;
+  }
+  const platform::RunResult result = platform::run_script(script, ondara_main, &std::cout);
+  std::cout.flush();
+  if (result.script_error) {
+    std::cerr << path << ": " << result.error << "\n";
+    return 2;
+  }
+  return 0;
+}
