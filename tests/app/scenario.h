@@ -1,0 +1,72 @@
+// Helpers for the whole-program scenarios: run the program on the scripted virtual PC, keep
+// the frame at chosen moments, and render reference texts with the graphics library on a
+// black screen of their own to compare a text's pixels with what the program drew.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/host_script/script_host.h"
+
+namespace scenario {
+
+// A copy of the 640 x 480 frame of colour indices.
+using Frame = std::vector<uint8_t>;
+
+// Runs ondara_main under the script on a fresh virtual PC.
+platform::RunResult run(const platform::Script& script);
+
+// Appends: leave the splash with a click on OK, then wait until the main screen is up.
+// The script's clock stands 1160 ms after the start afterwards.
+platform::Script& leave_splash(platform::Script& script);
+
+// Appends a probe that copies the frame into *out at that moment.
+platform::Script& capture(platform::Script& script, Frame* out);
+
+// Appends: open the forecast field, remove the preset text (preset_length characters), type
+// text and confirm it with Enter. Takes 1100 + 200 * preset_length + 250 * text length ms.
+platform::Script& enter_forecast(platform::Script& script, int preset_length,
+                                 const std::string& text);
+
+// The colour index of pixel (x, y).
+int px(const Frame& frame, int x, int y);
+
+// Where and how a text is drawn with outtextxy: the viewport and its clipping, the font,
+// size and direction, the justification and the position relative to the viewport.
+struct TextPlace {
+  int left = 0, top = 0, right = 639, bottom = 479, clip = 1;
+  int font = 0, size = 1, direction = 0;
+  int horiz = 0, vert = 2;  // left / top
+  int x = 0, y = 0;
+};
+
+// The frame of the text drawn in white at its place on a black screen.
+Frame render_text(const TextPlace& place, const std::string& text);
+
+// Renders with an arbitrary drawing function after the graphics mode has been entered.
+Frame render(const std::function<void()>& draw);
+
+// The text's glyph pixels are exactly the pixels of the colour inside their bounding box.
+::testing::AssertionResult text_drawn(const Frame& screen, const TextPlace& place,
+                                      const std::string& text, int colour);
+// Every glyph pixel of the text has the colour (other pixels of the colour may be near).
+::testing::AssertionResult text_covered(const Frame& screen, const TextPlace& place,
+                                        const std::string& text, int colour);
+
+// Number of pixels of the colour in the rectangle (x1, y1)-(x2, y2), edges included.
+int count_colour(const Frame& frame, int x1, int y1, int x2, int y2, int colour);
+
+// Positions of pixels where two frames differ, "(x,y) a->b" for the first few.
+std::string first_differences(const Frame& a, const Frame& b, int limit = 5);
+
+// A test name made of a case's text: letters and digits kept, everything else '_'.
+std::string param_name(const std::string& text);
+
+// A names archive file with these lines, in a temporary directory; removed at exit.
+std::string write_archive(const std::string& contents);
+
+}  // namespace scenario
