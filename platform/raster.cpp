@@ -62,9 +62,19 @@ void walk_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
   const int64_t dv = v2 - v1;
   const int64_t two_du = 2 * du;
   // v(u) = v1 + floor((2 dv (u - u1) + du) / (2 du)), kept as quotient and remainder.
-  const i128 num = i128(2) * dv * (start - u1) + du;
-  int64_t v = v1 + floor_div(num, two_du);
-  int64_t rem = static_cast<int64_t>(num - i128(v - v1) * two_du);
+  int64_t v, rem;
+  constexpr int64_t kSmall = int64_t(1) << 30;
+  if (dv > -kSmall && dv < kSmall && start - u1 < kSmall && du < kSmall) {  // fits in 64 bits
+    const int64_t num = 2 * dv * (start - u1) + du;
+    int64_t q = num / two_du;
+    if (num % two_du != 0 && num < 0) --q;
+    v = v1 + q;
+    rem = num - q * two_du;
+  } else {
+    const i128 num = i128(2) * dv * (start - u1) + du;
+    v = v1 + floor_div(num, two_du);
+    rem = static_cast<int64_t>(num - i128(v - v1) * two_du);
+  }
   const int64_t step = 2 * dv;
   for (int64_t u = start;; ++u) {
     const int64_t i = u > first_u ? u - first_u : first_u - u;
@@ -180,6 +190,21 @@ void draw_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
   const bool x_major = (x2 > x1 ? x2 - x1 : x1 - x2) >= (y2 > y1 ? y2 - y1 : y1 - y2);
   if (pattern == 0xFFFF && y1 == y2) {  // solid horizontal: spans
     for (int64_t d = thick ? -1 : 0; d <= (thick ? 1 : 0); ++d) colour_span(clip, y1 + d, x1, x2, colour);
+    return;
+  }
+  if (pattern == 0xFFFF && x1 == x2) {  // solid vertical: one short span a row
+    const int64_t cx0 = std::max<int64_t>(x1 - (thick ? 1 : 0), clip.x0);
+    const int64_t cx1 = std::min<int64_t>(x1 + (thick ? 1 : 0), clip.x1);
+    const int64_t cy0 = std::max<int64_t>(std::min(y1, y2), clip.y0);
+    const int64_t cy1 = std::min<int64_t>(std::max(y1, y2), clip.y1);
+    if (cx0 > cx1 || cy0 > cy1) return;
+    uint8_t* p = row_of(cy0) + cx0;
+    const int64_t n = cx1 - cx0 + 1;  // 1 to 3 pixels
+    for (int64_t y = cy0; y <= cy1; ++y, p += kW) {
+      p[0] = colour;
+      if (n > 1) p[1] = colour;
+      if (n > 2) p[2] = colour;
+    }
     return;
   }
   const int w = thick ? 1 : 0;

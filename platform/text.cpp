@@ -19,6 +19,7 @@
 // below the baseline (both rounded), the widths scale as the capitals do; strokes are thin
 // solid lines whatever line style is set. They hold the printable ASCII characters; other
 // bytes are skipped and take no room.
+#include <bit>
 #include <cstring>
 
 #include "platform/frame.h"
@@ -120,6 +121,32 @@ Placement place(int64_t x, int64_t y, int64_t w, int64_t span, int64_t h) {
   return p;
 }
 
+// Byte masks of the eight pixels of a font row: byte c is 0xFF when bit 7 - c is set.
+struct RowMasks {
+  uint64_t mask[256];
+  constexpr RowMasks() : mask() {
+    for (int b = 0; b < 256; ++b)
+      for (int c = 0; c < 8; ++c)
+        if (b & (0x80 >> c)) mask[b] |= uint64_t(0xFF) << (8 * c);  // little-endian memory order
+  }
+};
+constexpr RowMasks kRowMasks;
+static_assert(std::endian::native == std::endian::little, "row masks assume little-endian bytes");
+
+// A size-1 horizontal glyph whose whole cell lies inside the clip: eight pixels a row at once.
+void blit_glyph(const uint8_t* rows, int64_t x, int64_t y, uint8_t colour) {
+  const uint64_t fill = uint64_t(0x0101010101010101) * colour;
+  uint8_t* dst = platform::frame_pixels() + y * platform::kFrameWidth + x;
+  for (int r = 0; r < 8; ++r, dst += platform::kFrameWidth) {
+    const uint64_t m = kRowMasks.mask[rows[r]];
+    if (!m) continue;
+    uint64_t v;
+    std::memcpy(&v, dst, 8);
+    v = (v & ~m) | (fill & m);
+    std::memcpy(dst, &v, 8);
+  }
+}
+
 void draw_bitmap_text(const Clip& clip, const Placement& p, const char* text) {
   const int64_t s = state.size;
   const uint8_t colour = static_cast<uint8_t>(state.colour);
@@ -127,6 +154,13 @@ void draw_bitmap_text(const Clip& clip, const Placement& p, const char* text) {
   int64_t cell = 0;
   for (const char* t = text; *t; ++t, cell += 8 * s) {
     const uint8_t* rows = glyphs[static_cast<uint8_t>(*t)];
+    if (s == 1 && !p.vertical) {
+      const int64_t x = p.x0 + cell, y = p.y0;
+      if (x >= clip.x0 && x + 7 <= clip.x1 && y >= clip.y0 && y + 7 <= clip.y1) {
+        blit_glyph(rows, x, y, colour);
+        continue;
+      }
+    }
     for (int r = 0; r < 8; ++r) {
       const unsigned bits = rows[r];
       int c = 0;
