@@ -4,6 +4,7 @@
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
 
 .PHONY: all setup configure build run run-it test test-sanitize bench fuzz install clean
 
@@ -31,6 +32,10 @@ test: build
 
 test-sanitize:
 	@$(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DONDARA_SANITIZE=ON -DONDARA_BENCH=OFF"
+
+# Runs each fuzz target for FUZZ_SECONDS seconds (default 60).
+fuzz: setup
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz.sh
 
 clean:
 	rm -rf build build-*
