@@ -40,13 +40,14 @@ void draw_cell(int x, int y, int colour, const char* glyph) {
   outtextxy(x, y, glyph);
 }
 
-// Waits up to ms milliseconds, 1 ms at a time, and returns true as soon as a key is waiting.
+// Waits ms milliseconds in 1 ms steps and returns true as soon as a key is waiting. The last
+// millisecond is a keyboard poll, so that the host runs at least once in every wait.
 bool wait_for_key(unsigned ms) {
-  for (unsigned elapsed = 0; elapsed < ms; ++elapsed) {
+  for (unsigned elapsed = 1; elapsed < ms; ++elapsed) {
     if (platform::keyboard_waiting()) return true;
     delay(1);
   }
-  return platform::keyboard_waiting();
+  return kbhit() != 0;
 }
 
 // Blinks the cursor at (p, y) until a key is waiting; the cell is blank when it returns.
