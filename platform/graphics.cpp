@@ -18,9 +18,11 @@ constexpr uint32_t kFontMagic = 0x544E4F46;    // "FONT"
 }  // namespace
 
 const BgiDriverData EGAVGA_driver = {kDriverMagic, &platform::fonts::bitmap_font};
-const BgiFontData triplex_font = {kFontMagic, 1, &platform::fonts::triplex_strokes, 24, 7};
-const BgiFontData small_font = {kFontMagic, 2, &platform::fonts::small_strokes, 7, 2};
-const BgiFontData sansserif_font = {kFontMagic, 3, &platform::fonts::sansserif_strokes, 25, 7};
+// The small font is drawn a little narrower than its capitals' scale would make it, as a
+// small font is (the splash's banner line fits its box).
+const BgiFontData triplex_font = {kFontMagic, 1, &platform::fonts::triplex_strokes, 24, 7, 1, 1};
+const BgiFontData small_font = {kFontMagic, 2, &platform::fonts::small_strokes, 7, 2, 7, 8};
+const BgiFontData sansserif_font = {kFontMagic, 3, &platform::fonts::sansserif_strokes, 25, 7, 1, 1};
 
 namespace platform::gfx {
 
@@ -83,7 +85,8 @@ int registerbgidriver(const BgiDriverData* driver) {
 
 int registerbgifont(const BgiFontData* font) {
   if (!host::may_register_graphics() || !font || font->magic != kFontMagic || font->number < 1 ||
-      font->number > 3 || font->cap_height < 1 || font->descent < 0 || !stroke_table_usable(font->strokes)) {
+      font->number > 3 || font->cap_height < 1 || font->descent < 0 || font->width_num < 1 ||
+      font->width_den < 1 || !stroke_table_usable(font->strokes)) {
     fail(grInvalidFont);
     return grInvalidFont;
   }

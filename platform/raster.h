@@ -24,6 +24,7 @@ struct BgiFontData {
   const platform::fonts::StrokeFont* strokes;
   int cap_height;  // pixel rows of the capitals at scale 1
   int descent;     // pixel rows below the baseline at scale 1
+  int width_num, width_den;  // widths as a fraction of what the capitals' scale gives them
 };
 
 namespace platform::gfx {

@@ -16,7 +16,8 @@
 // middle of the capitals, 0 the baseline.
 //
 // Stroked fonts: capitals are cap_height x scale rows high and descend descent x scale rows
-// below the baseline (both rounded), the widths scale as the capitals do; strokes are thin
+// below the baseline (both rounded), the widths scale as the capitals do (the small font's
+// by 7/8 of that); strokes are thin
 // solid lines whatever line style is set. They hold the printable ASCII characters; other
 // bytes are skipped and take no room.
 #include <bit>
@@ -50,11 +51,11 @@ struct Scaled {
     if (c < strokes->first_char || c >= strokes->first_char + strokes->glyph_count) return nullptr;
     return &strokes->glyphs[c - strokes->first_char];
   }
-  int64_t advance(const platform::fonts::StrokeGlyph& g) const {
-    return round_div(int64_t(g.right - g.left) * font->cap_height * num, den * cap_units);
-  }
+  int64_t advance(const platform::fonts::StrokeGlyph& g) const { return u_of(g, g.right); }
+  // Pixels from the glyph's left edge to its font x.
   int64_t u_of(const platform::fonts::StrokeGlyph& g, int x) const {
-    return round_div(int64_t(x - g.left) * font->cap_height * num, den * cap_units);
+    return round_div(int64_t(x - g.left) * font->cap_height * font->width_num * num,
+                     den * cap_units * font->width_den);
   }
   // Row of a font y, counted from the top of the capitals.
   int64_t v_of(int y) const {
