@@ -62,15 +62,19 @@ int getcolor();
 // Palette entry 0 takes the colour of entry c (0..15) at once; larger values are ignored.
 void setbkcolor(int colour);
 int getbkcolor();
-// Fill patterns: 1 solid, 9 interleave (rows 0xCC / 0x33, 0-bits in colour 0).
+// Fill patterns: 0 empty (colour 0), 1 solid, 9 interleave (rows 0xCC where the absolute y is
+// even, 0x33 where odd, bit 7 at absolute x multiples of 8; 0-bits in colour 0). Others: grError.
 void setfillstyle(int pattern, int colour);
-// Line styles: 0 solid, 1 dotted (0xCCCC); thickness 3 is three pixels wide, 1 and 2 one.
+// Line styles: 0 solid, 1 dotted (0xCCCC), 4 the given 16-bit pattern (bit 15 first); thickness
+// 3 is three pixels wide, any other one. Other styles: grError.
 void setlinestyle(int style, unsigned pattern, int thickness);
 // Font 0 bitmap 8 x 8, 1 triplex, 2 small, 3 sans-serif; direction 0 horizontal, 1 vertical
-// (reading upward); size 1..10.
+// (reading upward); size 1..10 (clamped). An unknown or unregistered font is refused.
 void settextstyle(int font, int direction, int size);
-// Horizontal 0 left, 1 centre, 2 right; vertical 0 bottom, 1 centre, 2 top. Values outside
-// 0..2 are rejected and the previous justification stays.
+// Horizontal 0 left, 1 centre, 2 right; vertical 0 bottom (the baseline of a stroked font, the
+// cell's last row for font 0), 1 centre, 2 top (the top of the capitals, of the cell for font
+// 0). Values outside 0..2 are rejected and the previous justification stays. Vertical text
+// with left/top lies right of x and below y. (Details in text.cpp.)
 void settextjustify(int horiz, int vert);
 
 void line(int x1, int y1, int x2, int y2);
@@ -82,20 +86,27 @@ int getx();
 int gety();
 // Fills the polygon of n points (x0, y0, x1, y1, ...) and outlines it in the drawing colour.
 void fillpoly(int n, const int* points);
-// Elliptical arc from stangle to endangle degrees, counter-clockwise from 3 o'clock.
+// Elliptical arc from stangle to endangle degrees, counter-clockwise from 3 o'clock (y down),
+// one pixel wide and solid.
 void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius);
-// Filled ellipse in the fill style, outlined in the drawing colour.
+// Filled ellipse in the fill style, outlined (one pixel, solid) in the drawing colour.
 void fillellipse(int x, int y, int xradius, int yradius);
 void putpixel(int x, int y, int colour);
-int getpixel(int x, int y);
+int getpixel(int x, int y);  // 0 off the frame
 
 // Draws the glyph pixels of a text in the drawing colour, justified at (x, y).
 void outtextxy(int x, int y, const char* text);
+// The same at the current position, which moves past the text when it is horizontal and
+// left-justified.
 void outtext(const char* text);
-int textwidth(const char* text);
-int textheight(const char* text);
+int textwidth(const char* text);   // pixels along the text in the current font and size
+int textheight(const char* text);  // 8 x size for font 0, else the capitals' height
 
-// Bytes that getimage writes for the rectangle (corners in any order).
+// Bytes that getimage writes for the rectangle (corners in any order): a 4-byte header and
+// one byte per pixel; 0 (and grError) for a rectangle larger than the screen.
 unsigned imagesize(int left, int top, int right, int bottom);
+// Copies the rectangle (viewport-relative, not clipped; pixels off the frame read 0).
 void getimage(int left, int top, int right, int bottom, void* bitmap);
+// Puts a getimage block with its top left corner at (left, top), cut at the clip; only
+// COPY_PUT is supported (other modes: grError, nothing drawn).
 void putimage(int left, int top, const void* bitmap, int op);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/frame.h"
+#include "platform/raster.h"
 #include "tests/platform/fake_host.h"
 #include "tests/platform/graphics_fixture.h"
 
@@ -284,4 +285,31 @@ TEST(putimage, is_cut_at_the_viewport) {
   EXPECT_EQ(px(105, 102), 0);  // right of it
   EXPECT_EQ(px(100, 105), 0);  // below it
   EXPECT_EQ(px(100, 101), 0);  // above the block
+}
+
+// Registration checks the built-in tables: a font or driver record whose magic number or
+// stroke table is wrong is refused.
+TEST(registerbgifont, refuses_unusable_font_data) {
+  BgiFontData wrong_magic = triplex_font;
+  wrong_magic.magic ^= 1;
+  BgiFontData wrong_number = triplex_font;
+  wrong_number.number = 4;
+  platform::fonts::StrokeFont short_table = *triplex_font.strokes;
+  short_table.glyph_count = 94;
+  BgiFontData short_font = triplex_font;
+  short_font.strokes = &short_table;
+  platform::fonts::StrokeFont bad_points = *small_font.strokes;
+  bad_points.point_count = 10;  // glyphs point past the table
+  BgiFontData bad_font = small_font;
+  bad_font.strokes = &bad_points;
+  for (const BgiFontData* f : {&wrong_magic, &wrong_number, &short_font, &bad_font}) {
+    EXPECT_LT(registerbgifont(f), 0);
+    EXPECT_EQ(graphresult(), grInvalidFont);
+  }
+  BgiDriverData wrong_driver = EGAVGA_driver;
+  wrong_driver.magic = 0;
+  EXPECT_LT(registerbgidriver(&wrong_driver), 0);
+  int driver = VGA, mode = VGAHI;
+  initgraph(&driver, &mode, "");  // no driver was registered
+  EXPECT_EQ(graphresult(), grInvalidDriver);
 }
