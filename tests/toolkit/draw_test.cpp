@@ -504,4 +504,53 @@ TEST(draw_centred_shadow_text, coloured_copy_over_the_shadow_in_even_and_odd_wid
   }
 }
 
+TEST(draw_routines, leave_the_styles_their_callers_draw_with) {
+  struct Case {
+    const char* name;
+    void (*draw)();  // the routine, then a caller's drawing in what it left
+    std::vector<Pixel> pixels;
+  };
+  const Case cases[] = {
+      {"bevel box: light grey fill, clipping off",
+       [] {
+         draw_bevel_box(100, 100, 200, 150, 1);
+         bar(-90, -90, -80, -80);
+       },
+       {{15, 15, 7}}},
+      {"big button: light grey fill",
+       [] {
+         draw_big_button(100, 100, 200, 140, 1, "");
+         bar(10, 10, 20, 20);
+       },
+       {{15, 15, 7}}},
+      {"button: font 0 centred both ways",
+       [] {
+         draw_button(100, 100, 180, 120, "");
+         setcolor(14);
+         outtextxy(10, 10, kBlock);
+       },
+       {{106, 106, 14}, {113, 113, 14}, {105, 110, 7}, {114, 110, 7}}},
+      {"text at: left and top justification",
+       [] {
+         draw_text_at(0, 0, 0, 1, 0, 14, "");
+         setcolor(14);
+         outtextxy(300, 300, kBlock);
+       },
+       {{300, 300, 14}, {307, 307, 14}, {299, 300, 0}, {300, 299, 0}}},
+      {"tunnel: thin lines",
+       [] {
+         draw_tunnel_frame(1);
+         setcolor(14);
+         line(10, 10, 100, 10);
+       },
+       {{50, 10, 14}, {50, 9, 1}, {50, 11, 1}}},
+  };
+  static void (*draw)();
+  for (const Case& c : cases) {
+    draw = c.draw;
+    run_scene([] { draw(); });
+    expect_pixels(c.pixels, c.name);
+  }
+}
+
 }  // namespace
