@@ -16,10 +16,9 @@
 // middle of the capitals, 0 the baseline.
 //
 // Stroked fonts: capitals are cap_height x scale rows high and descend descent x scale rows
-// below the baseline (both rounded), the widths scale as the capitals do (the small font's
-// by 7/8 of that); strokes are thin
-// solid lines whatever line style is set. They hold the printable ASCII characters; other
-// bytes are skipped and take no room.
+// below the baseline (both rounded); the widths scale as the capitals do (the small font's to
+// 7/8 of that). Strokes are thin solid lines whatever line style is set. The fonts hold the
+// printable ASCII characters; other bytes are skipped and take no room.
 #include <bit>
 #include <cstring>
 
