@@ -34,7 +34,8 @@ void clear_frame();
 // Turns indices into 0xRRGGBB colours through the current palette.
 void indices_to_rgb(const uint8_t* indices, uint32_t* rgb, int count);
 
-// Writes a 640 x 480 frame of indices as an RGB PNG through the current palette.
+// Writes a 640 x 480 frame of indices as an RGB PNG through the current palette (native
+// builds only: frame_png.cpp, which the browser build leaves out).
 // Returns false with a reason when the file cannot be written.
 bool write_frame_png(const char* path, const uint8_t* indices, std::string* error);
 
