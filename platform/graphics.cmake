@@ -2,30 +2,51 @@
 # The fonts are generated at build time by two small programs of our own from Debian's font
 # data: the bitmap font from a VGA 8 x 8 console font (console-setup-linux), the stroked fonts
 # from the Hershey fonts (hershey-fonts-data).
-find_package(ZLIB REQUIRED)
-
 set(ONDARA_CONSOLE_FONT /usr/share/consolefonts/Uni2-VGA8.psf.gz CACHE FILEPATH
     "8 x 8 PSF console font with a Unicode table, for the bitmap font")
 set(ONDARA_HERSHEY_DIR /usr/share/hershey-fonts CACHE PATH "Directory of the Hershey .jhf fonts")
 set(_hershey_fonts ${ONDARA_HERSHEY_DIR}/rowmant.jhf ${ONDARA_HERSHEY_DIR}/rowmans.jhf
     ${ONDARA_HERSHEY_DIR}/futural.jhf)  # triplex, small, sans-serif
 
-add_executable(ondara_make_bitmap_font fonts/make_bitmap_font.cpp cp437.cpp)
-target_link_libraries(ondara_make_bitmap_font PRIVATE ZLIB::ZLIB)
-add_executable(ondara_make_stroke_fonts fonts/make_stroke_fonts.cpp)
+if(CMAKE_CROSSCOMPILING)
+  # A cross build (the browser build) runs the generators built for the build machine.
+  include(ExternalProject)
+  set(_tools_dir ${CMAKE_BINARY_DIR}/font_tools)
+  ExternalProject_Add(ondara_font_tools
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}/platform/host_web/font_tools
+    BINARY_DIR ${_tools_dir}
+    CMAKE_ARGS -DONDARA_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DCMAKE_BUILD_TYPE=Release
+               -DCMAKE_CXX_COMPILER=c++
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS ${_tools_dir}/ondara_make_bitmap_font ${_tools_dir}/ondara_make_stroke_fonts)
+  set(_make_bitmap_font ${_tools_dir}/ondara_make_bitmap_font)
+  set(_make_stroke_fonts ${_tools_dir}/ondara_make_stroke_fonts)
+  set(_bitmap_font_deps ondara_font_tools ${_make_bitmap_font})
+  set(_stroke_fonts_deps ondara_font_tools ${_make_stroke_fonts})
+else()
+  find_package(ZLIB REQUIRED)
+  add_executable(ondara_make_bitmap_font fonts/make_bitmap_font.cpp cp437.cpp)
+  target_link_libraries(ondara_make_bitmap_font PRIVATE ZLIB::ZLIB)
+  add_executable(ondara_make_stroke_fonts fonts/make_stroke_fonts.cpp)
+  set(_make_bitmap_font ondara_make_bitmap_font)
+  set(_make_stroke_fonts ondara_make_stroke_fonts)
+  set(_bitmap_font_deps ondara_make_bitmap_font)
+  set(_stroke_fonts_deps ondara_make_stroke_fonts)
+endif()
 
 set(_font_dir ${CMAKE_CURRENT_BINARY_DIR}/fonts)
 file(MAKE_DIRECTORY ${_font_dir})
 add_custom_command(
   OUTPUT ${_font_dir}/bitmap_font.cpp
-  COMMAND ondara_make_bitmap_font ${ONDARA_CONSOLE_FONT} ${_font_dir}/bitmap_font.cpp
-  DEPENDS ondara_make_bitmap_font ${ONDARA_CONSOLE_FONT}
+  COMMAND ${_make_bitmap_font} ${ONDARA_CONSOLE_FONT} ${_font_dir}/bitmap_font.cpp
+  DEPENDS ${_bitmap_font_deps} ${ONDARA_CONSOLE_FONT}
   COMMENT "Generating the 8 x 8 bitmap font"
   VERBATIM)
 add_custom_command(
   OUTPUT ${_font_dir}/stroke_fonts.cpp
-  COMMAND ondara_make_stroke_fonts ${_font_dir}/stroke_fonts.cpp ${_hershey_fonts}
-  DEPENDS ondara_make_stroke_fonts ${_hershey_fonts}
+  COMMAND ${_make_stroke_fonts} ${_font_dir}/stroke_fonts.cpp ${_hershey_fonts}
+  DEPENDS ${_stroke_fonts_deps} ${_hershey_fonts}
   COMMENT "Generating the stroked fonts"
   VERBATIM)
 

@@ -1,0 +1,21 @@
+// What the browser host offers beyond host.h: the page's side of a run, and the view of the
+// frame that the page (and the browser test) reads.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::web {
+
+// Tells the page that the program has ended with the status, and stops taking its input.
+void program_ended(int status);
+
+}  // namespace platform::web
+
+extern "C" {
+// The frame as the page's RGBA bytes (640 x 480 x 4, row-major), through the current palette,
+// with the mouse pointer composited when with_pointer is not 0. The buffer is the host's own
+// and is rewritten by the next call.
+const uint8_t* ondara_web_frame(int with_pointer);
+// The counter of display changes (platform::display_generation), as a number the page can read.
+double ondara_web_generation();
+}
