@@ -6,7 +6,7 @@ JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup configure build run run-it test test-sanitize bench fuzz install clean
+.PHONY: all setup configure build run run-it test test-sanitize bench fuzz install clean web serve
 
 all: build
 
@@ -39,3 +39,17 @@ fuzz: setup
 
 clean:
 	rm -rf build build-*
+
+# The web edition: web/ondara_en.html and web/ondara_it.html with their .js and .wasm (emscripten),
+# and a server for web/ on this machine only.
+WEB_BUILD ?= build-web
+WEB_PORT  ?= 8000
+WEB_NODE_PATH ?= /usr/share/nodejs
+
+web: setup
+	@NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS) --target ondara_web
+
+serve: web
+	@echo "Serving http://127.0.0.1:$(WEB_PORT)/ondara_en.html and /ondara_it.html (Ctrl+C ends)"
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory web
