@@ -19,11 +19,16 @@ void fill_frame() {
   benchmark::ClobberMemory();
 }
 
-// Nanoseconds of one whole-frame fill: the best of several timed batches.
+// Nanoseconds of one whole-frame fill: what the baseline benchmark measured in this run, or,
+// when it was filtered out, the best of several timed batches after a warm-up.
+double measured_baseline_ns = 0;
+
 double baseline_ns() {
+  if (measured_baseline_ns > 0) return measured_baseline_ns;
   static const double ns = [] {
+    for (int i = 0; i < 2000; ++i) fill_frame();
     double best = 1e300;
-    for (int batch = 0; batch < 20; ++batch) {
+    for (int batch = 0; batch < 50; ++batch) {
       const auto t0 = Clock::now();
       for (int i = 0; i < 200; ++i) fill_frame();
       const std::chrono::duration<double, std::nano> d = Clock::now() - t0;
@@ -47,22 +52,32 @@ void enter_graphics() {
   if (!ready) std::abort();
 }
 
-// Runs draw once per iteration and reports its time against the baseline.
+// Runs draw once per iteration; returns the time of one iteration in nanoseconds.
 template <class Draw>
-void measure(benchmark::State& state, Draw draw) {
+double time_per_iteration(benchmark::State& state, Draw draw) {
   enter_graphics();
-  const double base = baseline_ns();
   const auto t0 = Clock::now();
   for (auto _ : state) {
     draw();
     benchmark::ClobberMemory();
   }
   const std::chrono::duration<double, std::nano> d = Clock::now() - t0;
-  const double per_iteration = d.count() / static_cast<double>(state.iterations());
-  state.counters["x_fill"] = per_iteration / base;
+  return d.count() / static_cast<double>(state.iterations());
 }
 
-void BM_fill_frame_baseline(benchmark::State& state) { measure(state, fill_frame); }
+// Runs draw once per iteration and reports its time against the baseline.
+template <class Draw>
+void measure(benchmark::State& state, Draw draw) {
+  const double base = baseline_ns();
+  state.counters["x_fill"] = time_per_iteration(state, draw) / base;
+}
+
+// Registered first, so that the others compare with what it measured.
+void BM_fill_frame_baseline(benchmark::State& state) {
+  const double ns = time_per_iteration(state, fill_frame);
+  if (measured_baseline_ns == 0 || ns < measured_baseline_ns) measured_baseline_ns = ns;
+  state.counters["x_fill"] = ns / measured_baseline_ns;
+}
 
 // The main screen's tunnel: 223 nested rectangles of thickness 3.
 void BM_tunnel_223_thick_rectangles(benchmark::State& state) {

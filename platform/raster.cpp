@@ -269,7 +269,13 @@ void bar(int x1, int y1, int x2, int y2) {
   const int64_t l = abs_x(std::min(x1, x2)), r = abs_x(std::max(x1, x2));
   const int64_t t = std::max<int64_t>(abs_y(std::min(y1, y2)), clip.y0);
   const int64_t b = std::min<int64_t>(abs_y(std::max(y1, y2)), clip.y1);
-  for (int64_t y = t; y <= b; ++y) fill_span(clip, y, l, r);
+  if (t <= b && state.fill_pattern != kInterleaveFill && l <= 0 && r >= kW - 1 && clip.x0 == 0 &&
+      clip.x1 == kW - 1) {
+    // Whole rows of one colour are one block of the frame.
+    std::memset(row_of(t), fill_colour_at(0, 0), static_cast<size_t>((b - t + 1) * kW));
+  } else {
+    for (int64_t y = t; y <= b; ++y) fill_span(clip, y, l, r);
+  }
   touch_display();
 }
 
@@ -300,24 +306,48 @@ void fillpoly(int n, const int* points) {
   // Interior: pixels whose centre lies inside (even-odd rule), row by row. An edge crossing
   // row y at x is kept as the key 2x when x is whole, else 2 floor(x) + 1, so that a run
   // between keys a and b covers the whole pixels from ceil(a / 2) to floor(b / 2).
+  // Each edge is followed down the rows as x = f + rem / den (0 <= rem < den), one division
+  // at its first row and additions after.
   const int64_t top = std::max<int64_t>(*std::min_element(ys.begin(), ys.end()), clip.y0);
   const int64_t bottom = std::min<int64_t>(*std::max_element(ys.begin(), ys.end()), clip.y1);
+  struct Edge {
+    int64_t y0, y1;       // rows y0 <= y < y1
+    int64_t f, rem, den;  // x at the current row
+    int64_t step_f, step_rem;  // x's change per row, the same way
+  };
+  std::vector<Edge> edges;
+  for (int i = 0; i < n; ++i) {
+    const int j = (i + 1) % n;
+    int64_t xa = xs[i], ya = ys[i], xb = xs[j], yb = ys[j];
+    if (ya == yb) continue;
+    if (ya > yb) {
+      std::swap(xa, xb);
+      std::swap(ya, yb);
+    }
+    if (yb <= top || ya > bottom) continue;
+    Edge e;
+    e.y0 = std::max(ya, top);
+    e.y1 = yb;
+    e.den = yb - ya;
+    const i128 num = i128(xa) * e.den + i128(e.y0 - ya) * (xb - xa);
+    e.f = floor_div(num, e.den);
+    e.rem = static_cast<int64_t>(num - i128(e.f) * e.den);
+    e.step_f = floor_div(xb - xa, e.den);
+    e.step_rem = (xb - xa) - e.step_f * e.den;
+    edges.push_back(e);
+  }
   std::vector<int64_t> keys;
   for (int64_t y = top; y <= bottom; ++y) {
     keys.clear();
-    for (int i = 0; i < n; ++i) {
-      const int j = (i + 1) % n;
-      int64_t xa = xs[i], ya = ys[i], xb = xs[j], yb = ys[j];
-      if (ya == yb) continue;
-      if (ya > yb) {
-        std::swap(xa, xb);
-        std::swap(ya, yb);
+    for (Edge& e : edges) {
+      if (y < e.y0 || y >= e.y1) continue;
+      keys.push_back(2 * e.f + (e.rem ? 1 : 0));
+      e.f += e.step_f;
+      e.rem += e.step_rem;
+      if (e.rem >= e.den) {
+        e.rem -= e.den;
+        ++e.f;
       }
-      if (y < ya || y >= yb) continue;
-      const i128 num = i128(xa) * (yb - ya) + i128(y - ya) * (xb - xa);
-      const int64_t den = yb - ya;
-      const int64_t f = floor_div(num, den);
-      keys.push_back(2 * f + (num == i128(f) * den ? 0 : 1));
     }
     std::sort(keys.begin(), keys.end());
     for (size_t k = 0; k + 1 < keys.size(); k += 2) {
