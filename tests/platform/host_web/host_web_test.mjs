@@ -1,0 +1,324 @@
+// The browser edition driven in Chromium as a user would, checked frame by frame against the
+// replay runner (the same program on the scripted host) doing the same steps.
+//
+//   node host_web_test.mjs --edition en --pages DIR --replay ondara_replay_en --archive NOMI.RTM
+//        --node-dir DIR --chromium /usr/bin/chromium --work DIR [--viewport 1400x1100]
+//
+// The pages are served from DIR on 127.0.0.1 (an ephemeral port) and opened with the replay's
+// date (?date=5-3-1994). The user clicks OK, opens the archive dialog, picks the first person,
+// types a forecast date, draws, steps a month and draws again, and exits. At each checkpoint
+// the page's frame (the pointer left out) must equal the replay's shot, and what the canvas
+// shows must equal the replay's shot with the pointer composited. Prints the time from page
+// load to the splash and the gzipped sizes of the page's .js and .wasm.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const W = 640;
+const H = 480;
+
+function options() {
+  const out = { viewport: '1400x1100' };
+  const argv = process.argv.slice(2);
+  for (let i = 0; i + 1 < argv.length; i += 2) out[argv[i].replace(/^--/, '').replace('-', '_')] = argv[i + 1];
+  for (const need of ['edition', 'pages', 'replay', 'archive', 'node_dir', 'chromium', 'work']) {
+    if (!out[need]) throw new Error(`missing --${need.replace('_', '-')}`);
+  }
+  return out;
+}
+
+// An 8-bit RGB or RGBA PNG (as the replay writes) as 640 x 480 RGBA bytes.
+function readPng(file) {
+  const data = fs.readFileSync(file);
+  let pos = 8;
+  let width = 0, height = 0, type = 0;
+  const idat = [];
+  while (pos < data.length) {
+    const length = data.readUInt32BE(pos);
+    const kind = data.toString('latin1', pos + 4, pos + 8);
+    const body = data.subarray(pos + 8, pos + 8 + length);
+    if (kind === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) {
+        throw new Error(`${file}: not an 8-bit non-interlaced RGB(A) PNG`);
+      }
+      type = body[9];
+    } else if (kind === 'IDAT') {
+      idat.push(body);
+    }
+    pos += 12 + length;
+  }
+  if (width !== W || height !== H) throw new Error(`${file}: ${width} x ${height}, not ${W} x ${H}`);
+  const bpp = type === 2 ? 3 : 4;
+  const stride = width * bpp;
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const out = pixels.subarray(y * stride, (y + 1) * stride);
+    const up = y > 0 ? pixels.subarray((y - 1) * stride, y * stride) : Buffer.alloc(stride);
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= bpp ? out[i - bpp] : 0;
+      const b = up[i];
+      const c = i >= bpp ? up[i - bpp] : 0;
+      let v = line[i];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      } else if (filter !== 0) throw new Error(`${file}: unknown filter ${filter}`);
+      out[i] = v & 255;
+    }
+  }
+  const rgba = Buffer.alloc(W * H * 4);
+  for (let i = 0; i < W * H; ++i) {
+    rgba[i * 4] = pixels[i * bpp];
+    rgba[i * 4 + 1] = pixels[i * bpp + 1];
+    rgba[i * 4 + 2] = pixels[i * bpp + 2];
+    rgba[i * 4 + 3] = 255;
+  }
+  return rgba;
+}
+
+// A frame as a PPM file, for looking at a mismatch.
+function writePpm(file, rgba) {
+  const rgb = Buffer.alloc(W * H * 3);
+  for (let i = 0; i < W * H; ++i) rgba.copy(rgb, i * 3, i * 4, i * 4 + 3);
+  fs.writeFileSync(file, Buffer.concat([Buffer.from(`P6\n${W} ${H}\n255\n`), rgb]));
+}
+
+function serve(root) {
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const server = http.createServer((request, response) => {
+    const name = path.normalize(decodeURIComponent(new URL(request.url, 'http://host').pathname));
+    const file = path.join(root, name);
+    if (!file.startsWith(root + path.sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (error, body) => {
+      if (error) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      response.end(body);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The user's steps, each turned into a replay script line and into actions on the page.
+// Coordinates are frame pixels.
+const kBackspaces = 8;  // the preset forecast "5-3-1994" is cleared before typing
+const steps = [
+  { wait: 1000 }, { check: 'splash' },
+  { click: [330, 245] },                        // OK on the splash
+  { wait: 1500 }, { check: 'main screen' },
+  { click: [547, 442] },                        // "DATA" / "DATI"
+  { wait: 800 }, { check: 'archive dialog' },
+  { click: [400, 235] },                        // the first person of the list
+  { wait: 800 }, { check: 'person taken' },
+  { click: [370, 442] },                        // the forecast field
+  { wait: 500 },
+  ...Array(kBackspaces).fill({ key: 'backspace' }),
+  { type: '15-3-1994' },
+  { key: 'enter' },
+  { wait: 800 }, { check: 'forecast accepted' },
+  { click: [105, 442] },                        // "Draw" / "Traccia"
+  { wait: 1500 }, { check: 'charts drawn' },
+  { hold: [140, 412] },                         // ">>", held 60 ms
+  { wait: 800 },
+  { click: [105, 442] },
+  { wait: 1500 }, { check: 'next month drawn' },
+  { click: [605, 30] },                         // "Exit!" / "Esci!"
+  { wait: 1000 },
+];
+
+function replayScript(archive, dir) {
+  const lines = ['date 5-3-1994', `archive ${archive}`];
+  for (const s of steps) {
+    if (s.wait) lines.push(`wait ${s.wait}`);
+    if (s.check) {
+      const name = path.join(dir, s.check.replace(/ /g, '_'));
+      lines.push(`shot ${name}.png`, `shot ${name}.pointer.png pointer`);
+    }
+    if (s.click || s.hold) lines.push(`click ${(s.click || s.hold).join(' ')}`);
+    if (s.key) lines.push(`key ${s.key}`);
+    if (s.type) lines.push(`type ${s.type}`);
+  }
+  return lines.join('\n') + '\n';
+}
+
+// In the page: compares the frame (without the pointer) and the canvas (with it) to the two
+// references, until both agree or the time runs out.
+const pageHelpers = () => {
+  const W = 640, H = 480;
+  window.__test = {
+    ref: null,         // the frame without the pointer
+    refPointer: null,  // the frame with the pointer
+    setRefs(b64, b64Pointer) {
+      const decode = (text) => {
+        const raw = atob(text);
+        const out = new Uint8Array(raw.length);
+        for (let i = 0; i < raw.length; ++i) out[i] = raw.charCodeAt(i);
+        return out;
+      };
+      this.ref = decode(b64);
+      this.refPointer = decode(b64Pointer);
+    },
+    ready() { return !!(window.Module && Module.calledRun); },
+    frame(withPointer) {
+      const p = Module._ondara_web_frame(withPointer ? 1 : 0);
+      return Module.HEAPU8.slice(p, p + W * H * 4);
+    },
+    canvas() {
+      const c = document.getElementById('screen');
+      return c.getContext('2d').getImageData(0, 0, W, H).data;
+    },
+    diff(a, b) {
+      let count = 0, first = null;
+      for (let i = 0; i < W * H; ++i) {
+        const o = i * 4;
+        if (a[o] !== b[o] || a[o + 1] !== b[o + 1] || a[o + 2] !== b[o + 2]) {
+          if (!first) first = { x: i % W, y: Math.floor(i / W), got: [a[o], a[o + 1], a[o + 2]], want: [b[o], b[o + 1], b[o + 2]] };
+          ++count;
+        }
+      }
+      return { count, first };
+    },
+    waitMatch(timeoutMs) {
+      const start = performance.now();
+      return new Promise((resolve) => {
+        const tick = () => {
+          let frame = null, canvas = null;
+          if (this.ready()) {
+            frame = this.diff(this.frame(false), this.ref);
+            canvas = this.diff(this.canvas(), this.refPointer);
+            if (frame.count === 0 && canvas.count === 0) {
+              resolve({ ok: true, at: performance.now() });
+              return;
+            }
+          }
+          if (performance.now() - start > timeoutMs) resolve({ ok: false, frame, canvas });
+          else requestAnimationFrame(tick);
+        };
+        tick();
+      });
+    },
+  };
+};
+
+async function main() {
+  const o = options();
+  const failures = [];
+  const fail = (what) => {
+    failures.push(what);
+    console.log(`FAIL: ${what}`);
+  };
+  const work = path.resolve(o.work);
+  fs.rmSync(work, { recursive: true, force: true });
+  fs.mkdirSync(work, { recursive: true });
+
+  // The reference: the replay runner through the same steps.
+  const scriptFile = path.join(work, 'steps.txt');
+  fs.writeFileSync(scriptFile, replayScript(path.resolve(o.archive), work));
+  const replay = spawnSync(o.replay, [scriptFile], { encoding: 'utf8' });
+  if (replay.status !== 0) throw new Error(`replay failed (${replay.status}): ${replay.stderr}`);
+  if (!/^exit 0$/m.test(replay.stdout)) fail(`the replay did not end with status 0: ${replay.stdout}`);
+
+  const pages = path.resolve(o.pages);
+  const page_name = `ondara_${o.edition}`;
+  for (const ext of ['js', 'wasm']) {
+    const bytes = fs.readFileSync(path.join(pages, `${page_name}.${ext}`));
+    console.log(`${page_name}.${ext}: ${bytes.length} bytes, ${zlib.gzipSync(bytes, { level: 9 }).length} gzipped`);
+  }
+
+  const server = await serve(pages);
+  const require = createRequire(path.join(path.resolve(o.node_dir), 'package.json'));
+  const { chromium } = require('playwright-core');
+  const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
+  const browser = await chromium.launch({ executablePath: o.chromium, args });
+  try {
+    const [vw, vh] = o.viewport.split('x').map(Number);
+    const page = await browser.newPage({ viewport: { width: vw, height: vh } });
+    page.on('pageerror', (e) => fail(`page error: ${e.message}`));
+    await page.goto(`http://127.0.0.1:${server.address().port}/${page_name}.html?date=5-3-1994`);
+    await page.evaluate(pageHelpers);
+    const box = await page.locator('#screen').boundingBox();
+    const scale = box.width / W;
+    console.log(`canvas ${box.width} x ${box.height} at scale ${scale}`);
+    if (!Number.isInteger(scale) || box.height / H !== scale) fail(`the canvas is not at a whole scale: ${box.width} x ${box.height}`);
+    const at = ([x, y]) => [box.x + (x + 0.5) * scale, box.y + (y + 0.5) * scale];
+
+    for (const s of steps) {
+      if (s.click) {
+        // A click as quick as the browser sends it: the driver must still see the press.
+        await page.mouse.click(...at(s.click));
+      } else if (s.hold) {
+        await page.mouse.move(...at(s.hold));
+        await page.mouse.down();
+        await page.waitForTimeout(60);
+        await page.mouse.up();
+      } else if (s.key) {
+        await page.keyboard.press(s.key === 'enter' ? 'Enter' : 'Backspace');
+      } else if (s.type) {
+        await page.keyboard.type(s.type, { delay: 30 });
+      } else if (s.wait && !s.check) {
+        await page.waitForTimeout(Math.min(s.wait, 500));
+      } else if (s.check) {
+        const name = s.check.replace(/ /g, '_');
+        const ref = readPng(path.join(work, `${name}.png`));
+        const refPointer = readPng(path.join(work, `${name}.pointer.png`));
+        if (ref.equals(refPointer)) fail(`${s.check}: the replay shows no pointer`);
+        await page.evaluate(([a, b]) => window.__test.setRefs(a, b),
+                            [ref.toString('base64'), refPointer.toString('base64')]);
+        const r = await page.evaluate((ms) => window.__test.waitMatch(ms), 10000);
+        if (!r.ok) {
+          const got = Buffer.from(await page.evaluate(() => Array.from(window.__test.frame(false))));
+          writePpm(path.join(work, `${name}.web.ppm`), got);
+          fail(`${s.check}: the page's frame differs from the replay's in ${r.frame ? r.frame.count : 'all'} pixels` +
+               (r.frame && r.frame.first ? ` (first ${JSON.stringify(r.frame.first)})` : '') +
+               `; the canvas differs from the replay's picture with the pointer in ${r.canvas ? r.canvas.count : 'all'} pixels` +
+               ` (frame written to ${name}.web.ppm)`);
+          break;
+        }
+        if (s.check === 'splash') {
+          const load = await page.evaluate(() => performance.getEntriesByType('navigation')[0].startTime);
+          console.log(`page load to splash: ${Math.round(r.at - load)} ms`);
+        }
+        console.log(`${s.check}: identical`);
+      }
+    }
+    if (failures.length === 0) {
+      const ended = { en: 'Ondara has ended (status 0).', it: 'Ondara è terminato (stato 0).' }[o.edition];
+      await page.waitForFunction((t) => document.getElementById('status').textContent === t, ended, { timeout: 5000 })
+        .catch(() => {});
+      const text = await page.evaluate(() => document.getElementById('status').textContent);
+      if (text !== ended) fail(`after Exit the page says "${text}", not "${ended}"`);
+      const again = await page.evaluate(() => !document.getElementById('again').hidden);
+      if (!again) fail('after Exit the page offers no restart');
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  if (failures.length) {
+    console.log(`${failures.length} failure(s)`);
+    process.exit(1);
+  }
+  console.log('all checks passed');
+}
+
+main().catch((e) => {
+  console.log(`FAIL: ${e.stack || e}`);
+  process.exit(1);
+});
