@@ -84,12 +84,19 @@ bool keyboard_waiting() { return keyboard.pending_scan >= 0 || keyboard.count > 
 unsigned speaker_frequency() { return speaker; }
 
 int run_program(int (*entry)()) {
+  int status;
   try {
-    return entry();
+    status = entry();
   } catch (const ProgramExit& exit) {
-    return exit.status;
+    status = exit.status;
   }
+  // A program's heap ends with it, also when it was stopped inside a dialog.
+  for (void* block : blocks) std::free(block);
+  blocks.clear();
+  return status;
 }
+
+size_t blocks_in_use() { return blocks.size(); }
 
 void reset_devices() {
   keyboard_clear();

@@ -43,8 +43,11 @@ struct ProgramExit {
 };
 
 // Runs the program's entry point and returns its exit status (its result, or the status of
-// an exit_program call anywhere inside it).
+// an exit_program call anywhere inside it). The heap blocks it still holds are then released.
 int run_program(int (*entry)());
+
+// The number of heap blocks handed out by alloc_block and not yet released.
+size_t blocks_in_use();
 
 // Keyboard queue, fed by the hosts. Holds 64 keys; a key that arrives when it is full is
 // dropped whole.

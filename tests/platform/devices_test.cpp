@@ -65,6 +65,21 @@ TEST(alloc_block, gives_usable_blocks_and_free_block_takes_null) {
   platform::reset_devices();  // releases what is left
 }
 
+TEST(run_program, releases_the_blocks_an_ended_program_still_holds) {
+  platform::reset_devices();
+  static size_t held_inside;
+  EXPECT_EQ(platform::run_program([] {
+    alloc_block(100);
+    free_block(alloc_block(200));
+    alloc_block(300);
+    held_inside = platform::blocks_in_use();
+    exit_program(5);
+    return 0;
+  }), 5);
+  EXPECT_EQ(held_inside, 2u);
+  EXPECT_EQ(platform::blocks_in_use(), 0u);
+}
+
 TEST(sound, speaker_follows_sound_and_nosound) {
   platform::reset_devices();
   EXPECT_EQ(platform::speaker_frequency(), 0u);
