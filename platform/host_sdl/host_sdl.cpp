@@ -66,7 +66,7 @@ struct Sdl {
   SDL_AudioDeviceID audio = 0;        // 0 when there is no audio device
   std::atomic<unsigned> frequency{0}; // the tone to play, 0 for silence
   int sample_rate = 48000;
-  double phase = 0;                   // of the square wave, 0..1 (audio thread only)
+  unsigned phase = 0;                 // of the square wave, in 1/sample_rate of a period (audio thread)
 
   void close_window() {
     if (texture) SDL_DestroyTexture(texture);
@@ -118,47 +118,6 @@ void toggle_full_screen() {
   sdl.must_present = true;
 }
 
-// The DOS code of a key that gives no text: plain (> 0) or extended (< 0, minus the scan
-// code); 0 for none.
-int dos_key(const SDL_Keysym& k) {
-  const bool numlock = k.mod & KMOD_NUM;
-  switch (k.sym) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
-    case SDLK_ESCAPE: return 27;
-    case SDLK_LEFT: return -75;
-    case SDLK_RIGHT: return -77;
-    case SDLK_UP: return -72;
-    case SDLK_DOWN: return -80;
-    case SDLK_HOME: return -71;
-    case SDLK_END: return -79;
-    case SDLK_PAGEUP: return -73;
-    case SDLK_PAGEDOWN: return -81;
-    case SDLK_INSERT: return -82;
-    case SDLK_DELETE: return -83;
-    case SDLK_F11: return -133;
-    case SDLK_F12: return -134;
-    case SDLK_KP_4: return numlock ? 0 : -75;
-    case SDLK_KP_6: return numlock ? 0 : -77;
-    case SDLK_KP_8: return numlock ? 0 : -72;
-    case SDLK_KP_2: return numlock ? 0 : -80;
-    case SDLK_KP_7: return numlock ? 0 : -71;
-    case SDLK_KP_1: return numlock ? 0 : -79;
-    case SDLK_KP_9: return numlock ? 0 : -73;
-    case SDLK_KP_3: return numlock ? 0 : -81;
-    case SDLK_KP_0: return numlock ? 0 : -82;
-    case SDLK_KP_PERIOD: return numlock ? 0 : -83;
-    default: break;
-  }
-  if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10) return -(59 + (k.sym - SDLK_F1));
-  // Ctrl with a letter gives the control code 1..26.
-  if ((k.mod & KMOD_CTRL) && !(k.mod & KMOD_ALT) && k.sym >= SDLK_a && k.sym <= SDLK_z) {
-    return 1 + (k.sym - SDLK_a);
-  }
-  return 0;
-}
-
 void mouse_to(int x, int y) {
   // Event positions are in logical (frame) pixels already; the letterbox bars lie outside.
   platform::mouse_host_motion(std::clamp(x, 0, platform::kFrameWidth - 1),
@@ -199,7 +158,7 @@ void handle(const SDL_Event& e) {
         if (!e.key.repeat) toggle_full_screen();
         break;
       }
-      const int code = dos_key(k);
+      const int code = platform::sdl_key_code(k.sym, k.mod);
       if (code > 0) platform::keyboard_push(static_cast<uint8_t>(code));
       if (code < 0) platform::keyboard_push_extended(static_cast<uint8_t>(-code));
       break;
@@ -250,19 +209,8 @@ void pump_and_wait(int limit_ms) {
 }
 
 void audio_callback(void*, Uint8* stream, int bytes) {
-  auto* out = reinterpret_cast<int16_t*>(stream);
-  const int samples = bytes / 2;
-  const unsigned f = sdl.frequency.load();
-  if (f == 0 || f * 2 >= static_cast<unsigned>(sdl.sample_rate)) {
-    std::fill(out, out + samples, 0);
-    return;
-  }
-  const double step = static_cast<double>(f) / sdl.sample_rate;
-  for (int i = 0; i < samples; ++i) {
-    out[i] = sdl.phase < 0.5 ? kToneAmplitude : -kToneAmplitude;
-    sdl.phase += step;
-    if (sdl.phase >= 1) sdl.phase -= 1;
-  }
+  platform::square_wave(reinterpret_cast<int16_t*>(stream), bytes / 2, sdl.frequency.load(),
+                        sdl.sample_rate, &sdl.phase);
 }
 
 // Opens the audio device once; without one the speaker stays silent.
@@ -292,6 +240,61 @@ bool fail(char* reason, size_t reason_size, const char* what) {
 }  // namespace
 
 namespace platform {
+
+int sdl_key_code(int32_t sym, uint16_t mod) {
+  const bool numlock = mod & KMOD_NUM;
+  switch (sym) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_LEFT: return -75;
+    case SDLK_RIGHT: return -77;
+    case SDLK_UP: return -72;
+    case SDLK_DOWN: return -80;
+    case SDLK_HOME: return -71;
+    case SDLK_END: return -79;
+    case SDLK_PAGEUP: return -73;
+    case SDLK_PAGEDOWN: return -81;
+    case SDLK_INSERT: return -82;
+    case SDLK_DELETE: return -83;
+    case SDLK_F11: return -133;
+    case SDLK_F12: return -134;
+    case SDLK_KP_4: return numlock ? 0 : -75;
+    case SDLK_KP_6: return numlock ? 0 : -77;
+    case SDLK_KP_8: return numlock ? 0 : -72;
+    case SDLK_KP_2: return numlock ? 0 : -80;
+    case SDLK_KP_7: return numlock ? 0 : -71;
+    case SDLK_KP_1: return numlock ? 0 : -79;
+    case SDLK_KP_9: return numlock ? 0 : -73;
+    case SDLK_KP_3: return numlock ? 0 : -81;
+    case SDLK_KP_0: return numlock ? 0 : -82;
+    case SDLK_KP_PERIOD: return numlock ? 0 : -83;
+    default: break;
+  }
+  if (sym >= SDLK_F1 && sym <= SDLK_F10) return -(59 + (sym - SDLK_F1));
+  // Ctrl with a letter gives the control code 1..26.
+  if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT) && sym >= SDLK_a && sym <= SDLK_z) {
+    return 1 + (sym - SDLK_a);
+  }
+  return 0;
+}
+
+void square_wave(int16_t* out, int samples, unsigned frequency, int sample_rate,
+                 unsigned* phase) {
+  const unsigned rate = static_cast<unsigned>(sample_rate);
+  if (frequency == 0 || frequency * 2 >= rate) {
+    std::fill(out, out + samples, int16_t{0});
+    return;
+  }
+  for (int i = 0; i < samples; ++i) {
+    out[i] = *phase * 2 < rate ? kToneAmplitude : static_cast<int16_t>(-kToneAmplitude);
+    *phase += frequency;
+    if (*phase >= rate) *phase -= rate;
+  }
+}
+
+bool sdl_audio_open() { return sdl.audio != 0; }
 
 void sdl_shutdown() {
   if (sdl.audio) SDL_CloseAudioDevice(sdl.audio);

@@ -1,9 +1,25 @@
-// The SDL host's own entry: what the window programs' main() calls besides the host:: functions.
+// The SDL host's own entries besides the host:: functions: the shutdown that the window
+// programs' main() calls, and the pieces of the host that tests look at directly.
 #pragma once
+
+#include <cstdint>
 
 namespace platform {
 
 // Closes the window and the audio device and leaves SDL; called once the program has ended.
 void sdl_shutdown();
+
+// The DOS code of a key that SDL reports without text (SDL key symbol and modifier state):
+// an ordinary code > 0, an extended key as minus its scan code, 0 for no key.
+int sdl_key_code(int32_t sym, uint16_t mod);
+
+// Fills samples of the speaker's square wave at the frequency (0, or at least half the
+// sample rate: silence), continuing from *phase (0 <= *phase < sample_rate, in sample_rate-ths
+// of a period, kept between calls): high for the first half of each period, low after.
+void square_wave(int16_t* out, int samples, unsigned frequency, int sample_rate,
+                 unsigned* phase);
+
+// An audio device was opened for the speaker (at its first tone).
+bool sdl_audio_open();
 
 }  // namespace platform

@@ -21,4 +21,6 @@ if(ONDARA_SDL)
   target_compile_definitions(host_sdl_test PRIVATE SDL_PROBE="$<TARGET_FILE:sdl_probe>"
                                                    IDLE_PROBE="$<TARGET_FILE:idle_probe>")
   add_dependencies(host_sdl_test sdl_probe idle_probe)
+  ondara_test(host_sdl_unit_test ${CMAKE_CURRENT_LIST_DIR}/host_sdl_unit_test.cpp)
+  target_link_libraries(host_sdl_unit_test PRIVATE ondara_host_sdl)
 endif()
