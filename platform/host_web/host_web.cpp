@@ -76,10 +76,11 @@ EM_JS(int, web_canvas_open, (), {
   return 1;
 });
 
-// Shows 640 x 480 RGBA bytes on the canvas.
+// Shows 640 x 480 RGBA bytes on the canvas, noting when (page time in ms).
 EM_JS(void, web_canvas_show, (const uint8_t* rgba), {
   Module.ondaraImage.data.set(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4));
   Module.ondaraContext.putImageData(Module.ondaraImage, 0, 0);
+  Module.ondaraShownAt = performance.now();
 });
 
 // Graphics mode off: the canvas goes black, as the PC's screen does in text mode.

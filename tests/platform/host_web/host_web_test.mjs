@@ -6,10 +6,12 @@
 //
 // The pages are served from DIR on 127.0.0.1 (an ephemeral port) and opened with the replay's
 // date (?date=5-3-1994). The user clicks OK, opens the archive dialog, picks the first person,
-// types a forecast date, draws, steps a month and draws again, and exits. At each checkpoint
-// the page's frame (the pointer left out) must equal the replay's shot, and what the canvas
-// shows must equal the replay's shot with the pointer composited. Prints the time from page
-// load to the splash and the gzipped sizes of the page's .js and .wasm.
+// clears the forecast field with the left arrow and backspace, presses two keys the field
+// refuses (its warning tone), types a forecast date, draws, steps a month and draws again, and
+// exits. At each checkpoint the page's frame (the pointer left out) must equal the replay's
+// shot, and what the canvas shows must equal the replay's shot with the pointer composited.
+// The tones the page plays (its WebAudio calls) must be those of the replay's log, in order.
+// Prints the time from page load to the splash and the gzipped sizes of the .js and .wasm.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -118,7 +120,6 @@ function serve(root) {
 
 // The user's steps, each turned into a replay script line and into actions on the page.
 // Coordinates are frame pixels.
-const kBackspaces = 8;  // the preset forecast "5-3-1994" is cleared before typing
 const steps = [
   { wait: 1000 }, { check: 'splash' },
   { click: [330, 245] },                        // OK on the splash
@@ -127,9 +128,12 @@ const steps = [
   { wait: 800 }, { check: 'archive dialog' },
   { click: [400, 235] },                        // the first person of the list
   { wait: 800 }, { check: 'person taken' },
-  { click: [370, 442] },                        // the forecast field
+  { click: [370, 442] },                        // the forecast field, preset to "5-3-1994"
   { wait: 500 },
-  ...Array(kBackspaces).fill({ key: 'backspace' }),
+  { key: 'left' },                              // removes the last character, as backspace does
+  ...Array(7).fill({ key: 'backspace' }),
+  { key: 'backspace' },                         // on the empty text: the warning tone
+  { key: 'right' },                             // an extended key the field refuses: the tone
   { type: '15-3-1994' },
   { key: 'enter' },
   { wait: 800 }, { check: 'forecast accepted' },
@@ -156,6 +160,29 @@ function replayScript(archive, dir) {
     if (s.type) lines.push(`type ${s.type}`);
   }
   return lines.join('\n') + '\n';
+}
+
+// In the page, before it loads: notes every value set on a WebAudio parameter, the
+// oscillator's frequency (default 440) and the gain (default 1) told apart by their defaults.
+const recordTones = () => {
+  window.__audio = [];
+  const set = AudioParam.prototype.setValueAtTime;
+  AudioParam.prototype.setValueAtTime = function (value, time) {
+    window.__audio.push([this.defaultValue === 440 ? 'frequency' : 'gain', value]);
+    return set.call(this, value, time);
+  };
+};
+
+// The frequencies sounded, in order, from the notes of recordTones: a gain above 0 sounds the
+// frequency set last.
+function tonesPlayed(notes) {
+  const tones = [];
+  let frequency = 0;
+  for (const [param, value] of notes) {
+    if (param === 'frequency') frequency = value;
+    else if (value > 0) tones.push(frequency);
+  }
+  return tones;
 }
 
 // In the page: compares the frame (without the pointer) and the canvas (with it) to the two
@@ -204,7 +231,7 @@ const pageHelpers = () => {
             frame = this.diff(this.frame(false), this.ref);
             canvas = this.diff(this.canvas(), this.refPointer);
             if (frame.count === 0 && canvas.count === 0) {
-              resolve({ ok: true, at: performance.now() });
+              resolve({ ok: true });
               return;
             }
           }
@@ -251,6 +278,7 @@ async function main() {
     const [vw, vh] = o.viewport.split('x').map(Number);
     const page = await browser.newPage({ viewport: { width: vw, height: vh } });
     page.on('pageerror', (e) => fail(`page error: ${e.message}`));
+    await page.addInitScript(recordTones);
     await page.goto(`http://127.0.0.1:${server.address().port}/${page_name}.html?date=5-3-1994`);
     await page.evaluate(pageHelpers);
     const box = await page.locator('#screen').boundingBox();
@@ -269,7 +297,8 @@ async function main() {
         await page.waitForTimeout(60);
         await page.mouse.up();
       } else if (s.key) {
-        await page.keyboard.press(s.key === 'enter' ? 'Enter' : 'Backspace');
+        const names = { enter: 'Enter', backspace: 'Backspace', left: 'ArrowLeft', right: 'ArrowRight' };
+        await page.keyboard.press(names[s.key]);
       } else if (s.type) {
         await page.keyboard.type(s.type, { delay: 30 });
       } else if (s.wait && !s.check) {
@@ -292,8 +321,10 @@ async function main() {
           break;
         }
         if (s.check === 'splash') {
-          const load = await page.evaluate(() => performance.getEntriesByType('navigation')[0].startTime);
-          console.log(`page load to splash: ${Math.round(r.at - load)} ms`);
+          // The canvas has shown the splash since its last present.
+          const ms = await page.evaluate(() => Module.ondaraShownAt -
+                                               performance.getEntriesByType('navigation')[0].startTime);
+          console.log(`page load to splash: ${Math.round(ms)} ms`);
         }
         console.log(`${s.check}: identical`);
       }
@@ -306,6 +337,15 @@ async function main() {
       if (text !== ended) fail(`after Exit the page says "${text}", not "${ended}"`);
       const again = await page.evaluate(() => !document.getElementById('again').hidden);
       if (!again) fail('after Exit the page offers no restart');
+
+      const want = [...replay.stdout.matchAll(/^tone (\d+) \d+$/gm)].map((m) => Number(m[1]));
+      const got = tonesPlayed(await page.evaluate(() => window.__audio));
+      if (want.length === 0) fail('the replay played no tone');
+      if (JSON.stringify(got) !== JSON.stringify(want)) {
+        fail(`the page played the tones ${JSON.stringify(got)}, the replay ${JSON.stringify(want)}`);
+      } else {
+        console.log(`tones: ${got.length}, as the replay's`);
+      }
     }
   } finally {
     await browser.close();
