@@ -8,8 +8,10 @@
 // date (?date=5-3-1994). The user clicks OK, opens the archive dialog, picks the first person,
 // clears the forecast field with the left arrow and backspace, presses two keys the field
 // refuses (its warning tone), types a forecast date, draws, steps a month and draws again, and
-// exits. At each checkpoint the page's frame (the pointer left out) must equal the replay's
-// shot, and what the canvas shows must equal the replay's shot with the pointer composited.
+// exits. Then the user opens an archive of their own with "Open archive...": the page starts
+// again with it, and its archive dialog must list that file's people. At each checkpoint the
+// page's frame (the pointer left out) must equal the replay's shot (the replay given the same
+// archive), and what the canvas shows must equal the replay's shot with the pointer composited.
 // The tones the page plays (its WebAudio calls) must be those of the replay's log, in order.
 // Prints the time from page load to the splash and the gzipped sizes of the .js and .wasm.
 import { spawnSync } from 'node:child_process';
@@ -120,7 +122,7 @@ function serve(root) {
 
 // The user's steps, each turned into a replay script line and into actions on the page.
 // Coordinates are frame pixels.
-const steps = [
+const session = [
   { wait: 1000 }, { check: 'splash' },
   { click: [330, 245] },                        // OK on the splash
   { wait: 1500 }, { check: 'main screen' },
@@ -147,12 +149,24 @@ const steps = [
   { wait: 1000 },
 ];
 
-function replayScript(archive, dir) {
+// After "Open archive...": the program starts again with the user's file.
+const ownArchive = 'Nicolò Gatti,3-3-1970\r\nZeta Ugo,1-1-1950\nAlfa Bea,2-2-1960\n';
+const ownSession = [
+  { wait: 1000 },
+  { click: [330, 245] },                        // OK
+  { wait: 1500 },
+  { click: [547, 442] },                        // "DATA" / "DATI"
+  { wait: 800 }, { check: 'own archive dialog' },
+];
+
+const fileName = (check) => check.replace(/ /g, '_');
+
+function replayScript(steps, archive, dir) {
   const lines = ['date 5-3-1994', `archive ${archive}`];
   for (const s of steps) {
     if (s.wait) lines.push(`wait ${s.wait}`);
     if (s.check) {
-      const name = path.join(dir, s.check.replace(/ /g, '_'));
+      const name = path.join(dir, fileName(s.check));
       lines.push(`shot ${name}.png`, `shot ${name}.pointer.png pointer`);
     }
     if (s.click || s.hold) lines.push(`click ${(s.click || s.hold).join(' ')}`);
@@ -244,6 +258,70 @@ const pageHelpers = () => {
   };
 };
 
+// Runs the replay through the steps; returns its log.
+function runReplay(replay, steps, archive, work, name) {
+  const scriptFile = path.join(work, `${name}.txt`);
+  fs.writeFileSync(scriptFile, replayScript(steps, archive, work));
+  const run = spawnSync(replay, [scriptFile], { encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`replay of ${name} failed (${run.status}): ${run.stderr}`);
+  return run.stdout;
+}
+
+// Carries out the steps on the page, checking it at each checkpoint against the replay's
+// shots in work. Returns false at the first checkpoint that does not match.
+async function runSteps(page, steps, work, fail) {
+  await page.evaluate(pageHelpers);
+  const box = await page.locator('#screen').boundingBox();
+  const scale = box.width / W;
+  if (!Number.isInteger(scale) || box.height / H !== scale) {
+    fail(`the canvas is not at a whole scale: ${box.width} x ${box.height}`);
+  }
+  const at = ([x, y]) => [box.x + (x + 0.5) * scale, box.y + (y + 0.5) * scale];
+  for (const s of steps) {
+    if (s.click) {
+      // A click as quick as the browser sends it: the driver must still see the press.
+      await page.mouse.click(...at(s.click));
+    } else if (s.hold) {
+      await page.mouse.move(...at(s.hold));
+      await page.mouse.down();
+      await page.waitForTimeout(60);
+      await page.mouse.up();
+    } else if (s.key) {
+      const names = { enter: 'Enter', backspace: 'Backspace', left: 'ArrowLeft', right: 'ArrowRight' };
+      await page.keyboard.press(names[s.key]);
+    } else if (s.type) {
+      await page.keyboard.type(s.type, { delay: 30 });
+    } else if (s.wait && !s.check) {
+      await page.waitForTimeout(s.wait);
+    } else if (s.check) {
+      const name = fileName(s.check);
+      const ref = readPng(path.join(work, `${name}.png`));
+      const refPointer = readPng(path.join(work, `${name}.pointer.png`));
+      if (ref.equals(refPointer)) fail(`${s.check}: the replay shows no pointer`);
+      await page.evaluate(([a, b]) => window.__test.setRefs(a, b),
+                          [ref.toString('base64'), refPointer.toString('base64')]);
+      const r = await page.evaluate((ms) => window.__test.waitMatch(ms), 10000);
+      if (!r.ok) {
+        const got = Buffer.from(await page.evaluate(() => Array.from(window.__test.frame(false))));
+        writePpm(path.join(work, `${name}.web.ppm`), got);
+        fail(`${s.check}: the page's frame differs from the replay's in ${r.frame ? r.frame.count : 'all'} pixels` +
+             (r.frame && r.frame.first ? ` (first ${JSON.stringify(r.frame.first)})` : '') +
+             `; the canvas differs from the replay's picture with the pointer in ${r.canvas ? r.canvas.count : 'all'} pixels` +
+             ` (frame written to ${name}.web.ppm)`);
+        return false;
+      }
+      if (s.check === 'splash') {
+        // The canvas has shown the splash since its last present.
+        const ms = await page.evaluate(() => Module.ondaraShownAt -
+                                             performance.getEntriesByType('navigation')[0].startTime);
+        console.log(`page load to splash: ${Math.round(ms)} ms`);
+      }
+      console.log(`${s.check}: identical (scale ${scale})`);
+    }
+  }
+  return true;
+}
+
 async function main() {
   const o = options();
   const failures = [];
@@ -255,18 +333,18 @@ async function main() {
   fs.rmSync(work, { recursive: true, force: true });
   fs.mkdirSync(work, { recursive: true });
 
-  // The reference: the replay runner through the same steps.
-  const scriptFile = path.join(work, 'steps.txt');
-  fs.writeFileSync(scriptFile, replayScript(path.resolve(o.archive), work));
-  const replay = spawnSync(o.replay, [scriptFile], { encoding: 'utf8' });
-  if (replay.status !== 0) throw new Error(`replay failed (${replay.status}): ${replay.stderr}`);
-  if (!/^exit 0$/m.test(replay.stdout)) fail(`the replay did not end with status 0: ${replay.stdout}`);
+  // The references: the replay runner through the same steps, with the same archives.
+  const log = runReplay(o.replay, session, path.resolve(o.archive), work, 'session');
+  if (!/^exit 0$/m.test(log)) fail(`the replay did not end with status 0: ${log}`);
+  const ownFile = path.join(work, 'own.rtm');
+  fs.writeFileSync(ownFile, ownArchive);
+  runReplay(o.replay, ownSession, ownFile, work, 'own_session');
 
   const pages = path.resolve(o.pages);
-  const page_name = `ondara_${o.edition}`;
+  const pageName = `ondara_${o.edition}`;
   for (const ext of ['js', 'wasm']) {
-    const bytes = fs.readFileSync(path.join(pages, `${page_name}.${ext}`));
-    console.log(`${page_name}.${ext}: ${bytes.length} bytes, ${zlib.gzipSync(bytes, { level: 9 }).length} gzipped`);
+    const bytes = fs.readFileSync(path.join(pages, `${pageName}.${ext}`));
+    console.log(`${pageName}.${ext}: ${bytes.length} bytes, ${zlib.gzipSync(bytes, { level: 9 }).length} gzipped`);
   }
 
   const server = await serve(pages);
@@ -279,57 +357,8 @@ async function main() {
     const page = await browser.newPage({ viewport: { width: vw, height: vh } });
     page.on('pageerror', (e) => fail(`page error: ${e.message}`));
     await page.addInitScript(recordTones);
-    await page.goto(`http://127.0.0.1:${server.address().port}/${page_name}.html?date=5-3-1994`);
-    await page.evaluate(pageHelpers);
-    const box = await page.locator('#screen').boundingBox();
-    const scale = box.width / W;
-    console.log(`canvas ${box.width} x ${box.height} at scale ${scale}`);
-    if (!Number.isInteger(scale) || box.height / H !== scale) fail(`the canvas is not at a whole scale: ${box.width} x ${box.height}`);
-    const at = ([x, y]) => [box.x + (x + 0.5) * scale, box.y + (y + 0.5) * scale];
-
-    for (const s of steps) {
-      if (s.click) {
-        // A click as quick as the browser sends it: the driver must still see the press.
-        await page.mouse.click(...at(s.click));
-      } else if (s.hold) {
-        await page.mouse.move(...at(s.hold));
-        await page.mouse.down();
-        await page.waitForTimeout(60);
-        await page.mouse.up();
-      } else if (s.key) {
-        const names = { enter: 'Enter', backspace: 'Backspace', left: 'ArrowLeft', right: 'ArrowRight' };
-        await page.keyboard.press(names[s.key]);
-      } else if (s.type) {
-        await page.keyboard.type(s.type, { delay: 30 });
-      } else if (s.wait && !s.check) {
-        await page.waitForTimeout(Math.min(s.wait, 500));
-      } else if (s.check) {
-        const name = s.check.replace(/ /g, '_');
-        const ref = readPng(path.join(work, `${name}.png`));
-        const refPointer = readPng(path.join(work, `${name}.pointer.png`));
-        if (ref.equals(refPointer)) fail(`${s.check}: the replay shows no pointer`);
-        await page.evaluate(([a, b]) => window.__test.setRefs(a, b),
-                            [ref.toString('base64'), refPointer.toString('base64')]);
-        const r = await page.evaluate((ms) => window.__test.waitMatch(ms), 10000);
-        if (!r.ok) {
-          const got = Buffer.from(await page.evaluate(() => Array.from(window.__test.frame(false))));
-          writePpm(path.join(work, `${name}.web.ppm`), got);
-          fail(`${s.check}: the page's frame differs from the replay's in ${r.frame ? r.frame.count : 'all'} pixels` +
-               (r.frame && r.frame.first ? ` (first ${JSON.stringify(r.frame.first)})` : '') +
-               `; the canvas differs from the replay's picture with the pointer in ${r.canvas ? r.canvas.count : 'all'} pixels` +
-               ` (frame written to ${name}.web.ppm)`);
-          break;
-        }
-        if (s.check === 'splash') {
-          // The canvas has shown the splash since its last present.
-          const ms = await page.evaluate(() => Module.ondaraShownAt -
-                                               performance.getEntriesByType('navigation')[0].startTime);
-          console.log(`page load to splash: ${Math.round(ms)} ms`);
-        }
-        console.log(`${s.check}: identical`);
-      }
-    }
-    if (failures.length === 0) {
+    await page.goto(`http://127.0.0.1:${server.address().port}/${pageName}.html?date=5-3-1994`);
+    if (await runSteps(page, session, work, fail)) {
       const ended = { en: 'Ondara has ended (status 0).', it: 'Ondara è terminato (stato 0).' }[o.edition];
       await page.waitForFunction((t) => document.getElementById('status').textContent === t, ended, { timeout: 5000 })
         .catch(() => {});
@@ -338,7 +367,7 @@ async function main() {
       const again = await page.evaluate(() => !document.getElementById('again').hidden);
       if (!again) fail('after Exit the page offers no restart');
 
-      const want = [...replay.stdout.matchAll(/^tone (\d+) \d+$/gm)].map((m) => Number(m[1]));
+      const want = [...log.matchAll(/^tone (\d+) \d+$/gm)].map((m) => Number(m[1]));
       const got = tonesPlayed(await page.evaluate(() => window.__audio));
       if (want.length === 0) fail('the replay played no tone');
       if (JSON.stringify(got) !== JSON.stringify(want)) {
@@ -347,6 +376,12 @@ async function main() {
         console.log(`tones: ${got.length}, as the replay's`);
       }
     }
+
+    // "Open archive...": the chosen file's bytes, and the page starts again with them.
+    const reloaded = page.waitForEvent('load');
+    await page.setInputFiles('#file', { name: 'own.rtm', mimeType: 'text/plain', buffer: fs.readFileSync(ownFile) });
+    await reloaded;
+    await runSteps(page, ownSession, work, fail);
   } finally {
     await browser.close();
     server.close();
