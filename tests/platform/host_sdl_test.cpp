@@ -199,36 +199,57 @@ class HostSdl : public ::testing::Test {
 using host_sdl = HostSdl;
 
 // Where a click at window pixel (wx, wy) lands in the frame, at a given desktop size.
-void click_lands_on(int screen_w, int screen_h, int wx, int wy, int frame_x, int frame_y) {
+// Clicks at window pixels (wx, wy) and expects presses at frame pixels (fx, fy), on a desktop
+// of the given size, after resizing the window when resize_w is not 0.
+struct Click {
+  int wx, wy, fx, fy;
+};
+void clicks_land_on(int screen_w, int screen_h, const std::vector<Click>& clicks,
+                    int resize_w = 0, int resize_h = 0) {
   XServer x(screen_w, screen_h);
   ASSERT_FALSE(x.display().empty());
   Child probe({SDL_PROBE}, x.display());
   ASSERT_EQ(probe.line(20000), "ready");
   const std::string window = find_window(x.display());
   ASSERT_FALSE(window.empty());
-  run({"xdotool", "mousemove", "--window", window, std::to_string(wx), std::to_string(wy),
-       "click", "1"},
-      x.display());
-  std::istringstream press(probe.line(5000));
-  std::string word;
-  int px = -1, py = -1;
-  press >> word >> px >> py;
-  EXPECT_EQ(word, "press");
-  EXPECT_EQ(px, frame_x);
-  EXPECT_EQ(py, frame_y);
-  std::istringstream release(probe.line(5000));
-  release >> word;
-  EXPECT_EQ(word, "release");
+  if (resize_w) {
+    run({"xdotool", "windowsize", "--sync", window, std::to_string(resize_w),
+         std::to_string(resize_h)},
+        x.display());
+    usleep(200000);  // the host takes in the new size
+  }
+  for (const Click& c : clicks) {
+    run({"xdotool", "mousemove", "--window", window, std::to_string(c.wx), std::to_string(c.wy),
+         "click", "1"},
+        x.display());
+    std::istringstream press(probe.line(5000));
+    std::string word;
+    int px = -1, py = -1;
+    press >> word >> px >> py;
+    EXPECT_EQ(word, "press");
+    EXPECT_EQ(px, c.fx) << "window " << c.wx << "," << c.wy;
+    EXPECT_EQ(py, c.fy) << "window " << c.wx << "," << c.wy;
+    std::istringstream release(probe.line(5000));
+    release >> word;
+    EXPECT_EQ(word, "release");
+  }
 }
 
 TEST_F(host_sdl, click_arrives_at_its_frame_pixel_at_scale_1) {
   // 1000 x 800 holds 640 x 480 once: window pixel = frame pixel.
-  click_lands_on(1000, 800, 101, 51, 101, 51);
+  clicks_land_on(1000, 800, {{101, 51, 101, 51}, {639, 479, 639, 479}});
 }
 
 TEST_F(host_sdl, click_arrives_at_its_frame_pixel_at_scale_2) {
   // 1400 x 1000 holds 1280 x 960: each frame pixel is 2 x 2 window pixels.
-  click_lands_on(1400, 1000, 203, 103, 101, 51);
+  clicks_land_on(1400, 1000, {{203, 103, 101, 51}, {202, 102, 101, 51}, {1279, 959, 639, 479}});
+}
+
+TEST_F(host_sdl, click_in_a_resized_window_is_letterboxed_at_the_whole_scale_that_fits) {
+  // 1000 x 700 holds the frame once, centred: it starts at window pixel (180, 110).
+  clicks_land_on(1400, 1000,
+                 {{281, 161, 101, 51}, {180, 110, 0, 0}, {10, 10, 0, 0}, {990, 690, 639, 479}},
+                 1000, 700);
 }
 
 // The window's picture as the X server holds it: 0xRRGGBB pixels, row-major.
