@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <png.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 
 // Last: Xlib defines macros (None, Bool, Status) that other headers must not see.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -262,33 +262,47 @@ struct Picture {
   }
 };
 
+// The window's area of the screen, read back from the X server.
 Picture grab_window(const std::string& display, const std::string& window) {
   Picture picture;
-  char path[] = "/tmp/ondara-grab-XXXXXX.png";
-  const int fd = mkstemps(path, 4);
-  if (fd < 0) return picture;
-  close(fd);
-  run({"import", "-window", window, path}, display);
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path)) {
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-      picture.width = static_cast<int>(image.width);
-      picture.height = static_cast<int>(image.height);
-      for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
-        picture.pixels.push_back(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return picture;
+  const Window w = std::stoul(window);
+  XWindowAttributes attributes;
+  int left = 0, top = 0;
+  Window child;
+  if (XGetWindowAttributes(x, w, &attributes) &&
+      XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &left, &top, &child)) {
+    XImage* image = XGetImage(x, DefaultRootWindow(x), left, top,
+                              static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image) {
+      // A channel's value from its mask, scaled to 0..255.
+      auto channel = [](unsigned long pixel, unsigned long mask) {
+        if (!mask) return 0u;
+        int shift = 0;
+        while (!((mask >> shift) & 1)) ++shift;
+        const unsigned long max = mask >> shift;
+        return static_cast<unsigned>(((pixel & mask) >> shift) * 255 / max);
+      };
+      picture.width = attributes.width;
+      picture.height = attributes.height;
+      for (int py = 0; py < picture.height; ++py) {
+        for (int px = 0; px < picture.width; ++px) {
+          const unsigned long v = XGetPixel(image, px, py);
+          picture.pixels.push_back(channel(v, image->red_mask) << 16 |
+                                   channel(v, image->green_mask) << 8 |
+                                   channel(v, image->blue_mask));
+        }
       }
+      XDestroyImage(image);
     }
   }
-  unlink(path);
+  XCloseDisplay(x);
   return picture;
 }
 
 TEST_F(host_sdl, frame_is_shown_scaled_crisp_with_the_pointer_over_it) {
-  ASSERT_TRUE(on_path("import"));
   XServer x(1400, 1000);  // scale 2
   ASSERT_FALSE(x.display().empty());
   Child probe({SDL_PROBE}, x.display());
