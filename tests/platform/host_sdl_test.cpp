@@ -384,7 +384,9 @@ TEST_F(host_sdl, keys_arrive_as_dos_codes) {
   ASSERT_FALSE(window.empty());
   run({"xdotool", "mousemove", "--window", window, "10", "10"}, x.display());
   run({"xdotool", "windowfocus", "--sync", window}, x.display());
-  run({"xdotool", "key", "a", "Return", "Left", "F12", "Escape", "BackSpace"}, x.display());
+  // Alt+Enter belongs to the window (full screen), not to the program.
+  run({"xdotool", "key", "a", "alt+Return", "Return", "Left", "F12", "Escape", "BackSpace"},
+      x.display());
   std::vector<std::string> got;
   for (int i = 0; i < 8; ++i) got.push_back(probe.line(5000));
   const std::vector<std::string> want = {"key 97", "key 13",  "key 0", "key 75",
