@@ -12,6 +12,8 @@
 // again with it, and its archive dialog must list that file's people. At each checkpoint the
 // page's frame (the pointer left out) must equal the replay's shot (the replay given the same
 // archive), and what the canvas shows must equal the replay's shot with the pointer composited.
+// Last, in a browser whose canvas gives no drawing context, the page must show the text-mode
+// failure messages (as the replay does when graphics fail), wait for a key and end with 1.
 // The tones the page plays (its WebAudio calls) must be those of the replay's log, in order.
 // Prints the time from page load to the splash and the gzipped sizes of the .js and .wasm.
 import { spawnSync } from 'node:child_process';
@@ -154,7 +156,7 @@ const ownArchive = 'Nicolò Gatti,3-3-1970\r\nZeta Ugo,1-1-1950\nAlfa Bea,2-2-19
 const ownSession = [
   { wait: 1000 },
   { click: [330, 245] },                        // OK
-  { wait: 1500 },
+  { wait: 1500 }, { check: 'own main screen' },
   { click: [547, 442] },                        // "DATA" / "DATI"
   { wait: 800 }, { check: 'own archive dialog' },
 ];
@@ -164,6 +166,7 @@ const fileName = (check) => check.replace(/ /g, '_');
 function replayScript(steps, archive, dir) {
   const lines = ['date 5-3-1994', `archive ${archive}`];
   for (const s of steps) {
+    if (s.fail) lines.push(`fail ${s.fail}`);
     if (s.wait) lines.push(`wait ${s.wait}`);
     if (s.check) {
       const name = path.join(dir, fileName(s.check));
@@ -322,6 +325,39 @@ async function runSteps(page, steps, work, fail) {
   return true;
 }
 
+// A start whose graphics mode cannot be entered: the canvas gives no 2D context.
+async function failedStart(browser, url, edition, replayLog, fail) {
+  const page = await browser.newPage();
+  try {
+    page.on('pageerror', (e) => fail(`page error: ${e.message}`));
+    await page.addInitScript(() => { HTMLCanvasElement.prototype.getContext = () => null; });
+    await page.goto(url);
+    const want = [...replayLog.matchAll(/^console (.*)$/gm)].map((m) => m[1]);
+    const waiting = want[want.length - 1];
+    await page.waitForFunction((t) => document.getElementById('console').textContent.endsWith(t),
+                               waiting, { timeout: 5000 }).catch(() => {});
+    const lines = (await page.evaluate(() => document.getElementById('console').textContent)).split('\n');
+    // The first line carries the host's own reason in brackets; the rest is the replay's.
+    const prefix = want[0].slice(0, want[0].indexOf('(') + 1);
+    if (lines.length !== want.length || !lines[0].startsWith(prefix) ||
+        lines.slice(1).join('\n') !== want.slice(1).join('\n')) {
+      fail(`failed start: the page's console says ${JSON.stringify(lines)}, the replay ${JSON.stringify(want)}`);
+      return;
+    }
+    const before = await page.evaluate(() => document.getElementById('status').textContent);
+    if (before !== '') fail(`failed start: the page ended before a key was pressed ("${before}")`);
+    await page.keyboard.press('Enter');
+    const ended = { en: 'Ondara has ended (status 1).', it: 'Ondara è terminato (stato 1).' }[edition];
+    await page.waitForFunction((t) => document.getElementById('status').textContent === t, ended, { timeout: 5000 })
+      .catch(() => {});
+    const after = await page.evaluate(() => document.getElementById('status').textContent);
+    if (after !== ended) fail(`failed start: after a key the page says "${after}", not "${ended}"`);
+    else console.log('failed start: messages, key and status as the replay\'s');
+  } finally {
+    await page.close();
+  }
+}
+
 async function main() {
   const o = options();
   const failures = [];
@@ -339,6 +375,9 @@ async function main() {
   const ownFile = path.join(work, 'own.rtm');
   fs.writeFileSync(ownFile, ownArchive);
   runReplay(o.replay, ownSession, ownFile, work, 'own_session');
+  const failedLog = runReplay(o.replay, [{ fail: 'graphics' }, { wait: 100 }, { key: 'enter' }, { wait: 100 }],
+                              path.resolve(o.archive), work, 'failed_start');
+  if (!/^exit 1$/m.test(failedLog)) fail(`the replay of a failed start did not end with status 1: ${failedLog}`);
 
   const pages = path.resolve(o.pages);
   const pageName = `ondara_${o.edition}`;
@@ -382,6 +421,9 @@ async function main() {
     await page.setInputFiles('#file', { name: 'own.rtm', mimeType: 'text/plain', buffer: fs.readFileSync(ownFile) });
     await reloaded;
     await runSteps(page, ownSession, work, fail);
+
+    await failedStart(browser, `http://127.0.0.1:${server.address().port}/${pageName}.html`, o.edition,
+                      failedLog, fail);
   } finally {
     await browser.close();
     server.close();
