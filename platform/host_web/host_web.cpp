@@ -325,10 +325,6 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* ondara_web_frame(int with_pointer) {
   return reinterpret_cast<const uint8_t*>(web.view.data());
 }
 
-EMSCRIPTEN_KEEPALIVE double ondara_web_generation() {
-  return static_cast<double>(platform::display_generation());
-}
-
 }  // extern "C"
 
 namespace host {

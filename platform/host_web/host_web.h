@@ -1,5 +1,5 @@
-// What the browser host offers beyond host.h: the page's side of a run, and the view of the
-// frame that the page (and the browser test) reads.
+// What the browser host offers beyond host.h: the page's side of a run, and a view of the
+// frame for the browser test.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,4 @@ extern "C" {
 // with the mouse pointer composited when with_pointer is not 0. The buffer is the host's own
 // and is rewritten by the next call.
 const uint8_t* ondara_web_frame(int with_pointer);
-// The counter of display changes (platform::display_generation), as a number the page can read.
-double ondara_web_generation();
 }

@@ -9,13 +9,16 @@
 // clears the forecast field with the left arrow and backspace, presses two keys the field
 // refuses (its warning tone), types a forecast date, draws, steps a month and draws again, and
 // exits. Then the user opens an archive of their own with "Open archive...": the page starts
-// again with it, and its archive dialog must list that file's people. At each checkpoint the
-// page's frame (the pointer left out) must equal the replay's shot (the replay given the same
-// archive), and what the canvas shows must equal the replay's shot with the pointer composited.
-// Last, in a browser whose canvas gives no drawing context, the page must show the text-mode
-// failure messages (as the replay does when graphics fail), wait for a key and end with 1.
-// The tones the page plays (its WebAudio calls) must be those of the replay's log, in order.
-// Prints the time from page load to the splash and the gzipped sizes of the .js and .wasm.
+// again with it, its archive dialog must list that file's people, and the user types a name
+// with accented letters (which the field refuses with its tone) and a date into the dialog's
+// entry line. At each checkpoint the page's
+// frame (the pointer left out) must equal the replay's shot (the replay given the same archive
+// and keys), and what the canvas shows must equal the replay's shot with the pointer
+// composited. The tones the page plays (its WebAudio calls) must be those of the replay's log,
+// in order. Last, in a browser whose canvas gives no drawing context, the page must show the
+// text-mode failure messages (as the replay does when graphics fail), wait for a key and end
+// with status 1. Prints the time from page load to the splash and the gzipped sizes of the .js
+// and .wasm.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -159,6 +162,11 @@ const ownSession = [
   { wait: 1500 }, { check: 'own main screen' },
   { click: [547, 442] },                        // "DATA" / "DATI"
   { wait: 800 }, { check: 'own archive dialog' },
+  { click: [450, 378] },                        // the entry line
+  { wait: 500 },
+  { type: 'Noè Fà,4-4-1980' },                  // è and à: keys the field refuses (tones)
+  { key: 'enter' },
+  { wait: 800 }, { check: 'typed entry taken' },
 ];
 
 const fileName = (check) => check.replace(/ /g, '_');
@@ -274,6 +282,7 @@ function runReplay(replay, steps, archive, work, name) {
 // shots in work. Returns false at the first checkpoint that does not match.
 async function runSteps(page, steps, work, fail) {
   await page.evaluate(pageHelpers);
+  const cdp = await page.context().newCDPSession(page);
   const box = await page.locator('#screen').boundingBox();
   const scale = box.width / W;
   if (!Number.isInteger(scale) || box.height / H !== scale) {
@@ -293,7 +302,16 @@ async function runSteps(page, steps, work, fail) {
       const names = { enter: 'Enter', backspace: 'Backspace', left: 'ArrowLeft', right: 'ArrowRight' };
       await page.keyboard.press(names[s.key]);
     } else if (s.type) {
-      await page.keyboard.type(s.type, { delay: 30 });
+      for (const c of s.type) {
+        if (c >= ' ' && c <= '~') {
+          await page.keyboard.press(c);
+        } else {
+          // A key that a US keyboard lacks, as a keyboard that has it reports it.
+          await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: c, text: c, unmodifiedText: c });
+          await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: c });
+        }
+        await page.waitForTimeout(30);
+      }
     } else if (s.wait && !s.check) {
       await page.waitForTimeout(s.wait);
     } else if (s.check) {
@@ -323,6 +341,18 @@ async function runSteps(page, steps, work, fail) {
     }
   }
   return true;
+}
+
+// The page's tones against the replay's log of the same steps.
+async function compareTones(page, log, what, fail) {
+  const want = [...log.matchAll(/^tone (\d+) \d+$/gm)].map((m) => Number(m[1]));
+  const got = tonesPlayed(await page.evaluate(() => window.__audio));
+  if (want.length === 0) fail(`${what}: the replay played no tone`);
+  if (JSON.stringify(got) !== JSON.stringify(want)) {
+    fail(`${what}: the page played the tones ${JSON.stringify(got)}, the replay ${JSON.stringify(want)}`);
+  } else {
+    console.log(`${what}: ${got.length} tones, as the replay's`);
+  }
 }
 
 // A start whose graphics mode cannot be entered: the canvas gives no 2D context.
@@ -374,7 +404,7 @@ async function main() {
   if (!/^exit 0$/m.test(log)) fail(`the replay did not end with status 0: ${log}`);
   const ownFile = path.join(work, 'own.rtm');
   fs.writeFileSync(ownFile, ownArchive);
-  runReplay(o.replay, ownSession, ownFile, work, 'own_session');
+  const ownLog = runReplay(o.replay, ownSession, ownFile, work, 'own_session');
   const failedLog = runReplay(o.replay, [{ fail: 'graphics' }, { wait: 100 }, { key: 'enter' }, { wait: 100 }],
                               path.resolve(o.archive), work, 'failed_start');
   if (!/^exit 1$/m.test(failedLog)) fail(`the replay of a failed start did not end with status 1: ${failedLog}`);
@@ -406,21 +436,14 @@ async function main() {
       const again = await page.evaluate(() => !document.getElementById('again').hidden);
       if (!again) fail('after Exit the page offers no restart');
 
-      const want = [...log.matchAll(/^tone (\d+) \d+$/gm)].map((m) => Number(m[1]));
-      const got = tonesPlayed(await page.evaluate(() => window.__audio));
-      if (want.length === 0) fail('the replay played no tone');
-      if (JSON.stringify(got) !== JSON.stringify(want)) {
-        fail(`the page played the tones ${JSON.stringify(got)}, the replay ${JSON.stringify(want)}`);
-      } else {
-        console.log(`tones: ${got.length}, as the replay's`);
-      }
+      await compareTones(page, log, 'session', fail);
     }
 
     // "Open archive...": the chosen file's bytes, and the page starts again with them.
     const reloaded = page.waitForEvent('load');
     await page.setInputFiles('#file', { name: 'own.rtm', mimeType: 'text/plain', buffer: fs.readFileSync(ownFile) });
     await reloaded;
-    await runSteps(page, ownSession, work, fail);
+    if (await runSteps(page, ownSession, work, fail)) await compareTones(page, ownLog, 'own session', fail);
 
     await failedStart(browser, `http://127.0.0.1:${server.address().port}/${pageName}.html`, o.edition,
                       failedLog, fail);
