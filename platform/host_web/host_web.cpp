@@ -221,13 +221,13 @@ int dos_key(const char* name) {
     int code;
   };
   static constexpr Named kKeys[] = {
-      {"Enter", 13},     {"Backspace", 8},   {"Tab", 9},        {"Escape", 27},
-      {"ArrowLeft", -75}, {"ArrowRight", -77}, {"ArrowUp", -72}, {"ArrowDown", -80},
-      {"Home", -71},     {"End", -79},       {"PageUp", -73},   {"PageDown", -81},
-      {"Insert", -82},   {"Delete", -83},    {"F1", -59},       {"F2", -60},
-      {"F3", -61},       {"F4", -62},        {"F5", -63},       {"F6", -64},
-      {"F7", -65},       {"F8", -66},        {"F9", -67},       {"F10", -68},
-      {"F11", -133},     {"F12", -134},
+      {"Enter", 13},      {"Backspace", 8},    {"Tab", 9},        {"Escape", 27},
+      {"ArrowLeft", -75}, {"ArrowRight", -77}, {"ArrowUp", -72},  {"ArrowDown", -80},
+      {"Home", -71},      {"End", -79},        {"PageUp", -73},   {"PageDown", -81},
+      {"Insert", -82},    {"Delete", -83},     {"F1", -59},       {"F2", -60},
+      {"F3", -61},        {"F4", -62},         {"F5", -63},       {"F6", -64},
+      {"F7", -65},        {"F8", -66},         {"F9", -67},       {"F10", -68},
+      {"F11", -133},      {"F12", -134},
   };
   for (const Named& k : kKeys) {
     if (std::strcmp(name, k.name) == 0) return k.code;
