@@ -33,6 +33,10 @@ test: build
 test-sanitize:
 	@$(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DONDARA_SANITIZE=ON -DONDARA_BENCH=OFF"
 
+# Prints the speed, idle, start-up and memory figures with their targets.
+bench: configure
+	@BUILD=$(BUILD) bash scripts/bench.sh
+
 # Runs each fuzz target for FUZZ_SECONDS seconds (default 60).
 fuzz: setup
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz.sh

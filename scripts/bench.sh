@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Prints every speed, idle, start-up and memory figure of the program in one run, each with
+# its target:
+#   - drawing, as a multiple of filling the whole frame once in the same run (Google
+#     Benchmark, bench/program_bench.cpp): the main screen, the charts of a new month, the
+#     splash without its pauses, the archive and the setup dialog with their save-unders;
+#   - the English window program under an X server of its own (bench/window_probe.cpp): the
+#     time from its start to the whole splash on the screen, its processor use while it waits
+#     on the main screen for 10 s, and the peak resident memory of a whole run.
+# The graphics library's own benchmark (bench/graphics_bench.cpp) follows, for reference.
+# Exit status 0 when every figure was measured; with BENCH_STRICT=1, also only when every
+# target was met.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD:-build}
+
+cmake -S . -B "$build" >/dev/null
+cmake --build "$build" -j "$(nproc)" --target ondara_program_bench ondara_graphics_bench \
+  ondara_window_probe ondara_en >/dev/null
+
+out="$build/bench"
+"$out/ondara_program_bench" --benchmark_format=json --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true >"$out/program_bench.json" 2>/dev/null
+"$out/ondara_window_probe" "$build/ondara_en" data/NOMI.RTM >"$out/window_probe.txt" || {
+  cat "$out/window_probe.txt"
+  echo "bench: the window probe failed" >&2
+  exit 1
+}
+
+status=0
+python3 - "$out/program_bench.json" "$out/window_probe.txt" "${BENCH_STRICT:-0}" <<'PY' || status=$?
+import json, sys
+
+bench = json.load(open(sys.argv[1]))
+ratio = {}
+for b in bench["benchmarks"]:
+    if b.get("aggregate_name") == "median":
+        ratio[b["run_name"]] = b["x_fill"]
+probe = dict(line.split() for line in open(sys.argv[2]) if line.strip())
+
+rows = [
+    ("main screen, x frame fill", ratio.get("BM_draw_main_screen"), 30),
+    ("charts of a new month, x frame fill", ratio.get("BM_draw_charts_new_month"), 5),
+    ("splash without its pauses, x frame fill", ratio.get("BM_show_splash"), 20),
+    ("archive dialog open and close, x frame fill", ratio.get("BM_archive_dialog_open_and_close"), 5),
+    ("setup dialog open and close, x frame fill", ratio.get("BM_setup_dialog_open_and_close"), 5),
+    ("start-up to the whole splash, ms", float(probe["startup_ms"]), 200),
+    ("idle on the main screen, % of one core", float(probe["idle_cpu_percent"]), 1),
+    ("peak resident memory of a run, MB", float(probe["peak_rss_mb"]), 50),
+]
+missed = 0
+print(f"{'figure':46} {'measured':>9} {'target':>7}")
+for name, value, target in rows:
+    if value is None:
+        print(f"{name:46} {'-':>9} {target:>7}  NOT MEASURED")
+        sys.exit(1)
+    ok = value <= target
+    missed += not ok
+    print(f"{name:46} {value:9.2f} {target:>7}  {'ok' if ok else 'MISSED'}")
+print(f"window program exit status {probe['exit_status']}")
+sys.exit(1 if missed and sys.argv[3] == "1" else 0)
+PY
+
+echo
+echo "graphics library, x frame fill:"
+"$out/ondara_graphics_bench" --benchmark_format=json 2>/dev/null >"$out/graphics_bench.json"
+python3 - "$out/graphics_bench.json" <<'PY'
+import json, sys
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    print(f"  {b['name']:44} {b['x_fill']:9.2f}")
+PY
+exit $status
