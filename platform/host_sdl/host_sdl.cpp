@@ -332,8 +332,12 @@ bool open_display(char* reason, size_t reason_size) {
   if (!sdl.window) return fail(reason, reason_size, "cannot open a window");
   SDL_SetWindowMinimumSize(sdl.window, platform::kFrameWidth, platform::kFrameHeight);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
-  if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+  // SDL's own software renderer, with the window's surface shown without OpenGL: a 640 x 480
+  // picture needs no graphics driver, and loading one costs tens of megabytes (Mesa's
+  // software OpenGL alone, on a desktop without a graphics card, about 90 MB).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
   if (!sdl.renderer) return fail(reason, reason_size, "cannot draw into the window");
   SDL_RenderSetLogicalSize(sdl.renderer, platform::kFrameWidth, platform::kFrameHeight);
   SDL_RenderSetIntegerScale(sdl.renderer, SDL_TRUE);
