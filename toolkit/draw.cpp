@@ -2,6 +2,7 @@
 #include "toolkit/draw.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/graphics.h"
 #include "platform/pc.h"
@@ -17,7 +18,6 @@ constexpr int kSolidLine = 0;
 constexpr unsigned kSolidPattern = 0xFFFF;
 constexpr int kNormalWidth = 1;
 constexpr int kWidth2 = 2;  // drawn one pixel wide, as thickness 1
-constexpr int kThickWidth = 3;
 constexpr int kSolidFill = 1;
 
 constexpr int kBitmapFont = 0;
@@ -60,6 +60,33 @@ void draw_window_frame(int x1, int x2, int t, int b, int s, int e) {
   line(x1 + 5, t + 5, x2 - 5, t + 5);
   line(s, b + 2, x2, b + 2);
   line(x2 + 2, b + 2, x2 + 2, e);
+}
+
+// The opening panels are thick (three-pixel) solid rectangles drawn one inside the next with
+// no pause between them, so only what they leave together shows. These draw that directly, as
+// one thin span a row in the drawing colour, the same pixels as the rectangles one by one: a
+// thick rectangle (l, t)-(r, b) covers rows t-1..t+1 and b-1..b+1 from l to r, and columns
+// l-1..l+1 and r-1..r+1 from t to b. Thin solid lines are left in force.
+
+// Rectangles from columns l to r whose top and bottom rows open out, one row a step, from
+// next to each other to top and bottom: rows top-1..bottom+1 from l to r, and the sides one
+// column further out from top to bottom.
+void open_rows(int l, int r, int top, int bottom) {
+  setlinestyle(kSolidLine, kSolidPattern, kNormalWidth);
+  if (l > r) std::swap(l, r);
+  line(l, top - 1, r, top - 1);
+  for (int y = top; y <= bottom; ++y) line(l - 1, y, r + 1, y);
+  line(l, bottom + 1, r, bottom + 1);
+}
+
+// The n rectangles (c-i, top)-(c+i, bottom), i = 1..n: the panel opening sideways from column c.
+void open_columns(int c, int n, int top, int bottom) {
+  setlinestyle(kSolidLine, kSolidPattern, kNormalWidth);
+  if (top > bottom) std::swap(top, bottom);
+  for (int y = top - 1; y <= bottom + 1; ++y) {
+    const bool side = y >= top && y <= bottom;  // the rectangles' sides reach the row
+    line(c - n - side, y, c + n + side, y);
+  }
 }
 
 // Black rectangle, light grey fill and thin solid lines on the whole screen with clipping.
@@ -154,21 +181,13 @@ int16_t start_graphics() {
 }
 
 void draw_tunnel_frame(int16_t colour) {
+  // 223 thick rectangles from the edge inwards, (2i, 1.5i)-(639-2i, 479-1.5i), top and bottom
+  // truncated, drawn with no pause: after 160 of them the sides cross the centre, and the
+  // whole screen is in the colour. That is drawn as one thin line a row.
   whole_screen(0);
-  setlinestyle(kSolidLine, kSolidPattern, kThickWidth);
-  setcolor(colour);
-  int left = 0;
-  int right = getmaxx();
-  float top = 0.0f;
-  float bottom = 479.0f;
-  for (int i = 0; i < 223; ++i) {
-    rectangle(left, static_cast<int>(top), right, static_cast<int>(bottom));
-    top += 1.5f;
-    bottom -= 1.5f;
-    left += 2;
-    right -= 2;
-  }
   setlinestyle(kSolidLine, kSolidPattern, kNormalWidth);
+  setcolor(colour);
+  for (int y = 0; y <= getmaxy(); ++y) line(0, y, getmaxx(), y);
 }
 
 void draw_background_grid(int16_t colour) {
@@ -214,11 +233,11 @@ void draw_window(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 
 void draw_opening_window(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
   origin_one_one(1);
-  setlinestyle(kSolidLine, kSolidPattern, kThickWidth);
   setcolor(colour);
   const int h = (y2 - y1) / 2;
   const int m = y1 + h;
-  for (int k = 0; k < h; ++k) rectangle(x1, m - k, x2, m + k + 1);
+  // The rectangles (x1, m-k)-(x2, m+k+1), k = 0..h-1: the inside fills from its middle row.
+  if (h > 0) open_rows(x1, x2, m - h + 1, m + h);
   const int t = y1;
   const int b = y1 + 2 * h;
   setlinestyle(kSolidLine, kSolidPattern, kNormalWidth);
@@ -228,30 +247,19 @@ void draw_opening_window(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t
 
 void draw_opening_frame(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   origin_one_one(0);
-  setlinestyle(kSolidLine, kSolidPattern, kThickWidth);
   setcolor(kLightGrey);
   int right = x2;
   int bottom = y2;
   if (getmaxx() <= right - x1) right = 636;
   if (getmaxy() <= bottom - y1) bottom = 476;
   if (right - x1 > bottom - y1) {
+    // w-2 rectangles (c-i, y1+1)-(c+i, bottom) about the centre column c = x1 + w.
     const int w = (right - x1) / 2;
-    int l = x1 + w;
-    int r = l;
-    for (int i = 0; i < w - 2; ++i) {
-      --l;
-      ++r;
-      rectangle(l, y1 + 1, r, bottom);
-    }
+    if (w - 2 > 0) open_columns(x1 + w, w - 2, y1 + 1, bottom);
   } else {
+    // h-2 rectangles (x1, c-i)-(right, c+i) about the centre row c = y1 + h.
     const int h = (bottom - y1) / 2;
-    int t = y1 + h;
-    int b = t;
-    for (int i = 0; i < h - 2; ++i) {
-      --t;
-      ++b;
-      rectangle(x1, t, right, b);
-    }
+    if (h - 2 > 0) open_rows(x1, right, y1 + h - (h - 2), y1 + h + (h - 2));
   }
   setbkcolor(kBlack);
   setlinestyle(kSolidLine, kSolidPattern, kWidth2);

@@ -305,6 +305,152 @@ TEST(draw_opening_frame, sets_palette_entry_0_black_again) {
   EXPECT_EQ(palette_zero_after, 0);
 }
 
+// A screen of every colour in stripes, so that a pixel left undrawn shows.
+void fill_stripes() {
+  setviewport(0, 0, 639, 479, 1);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) putpixel(x, y, (x * 7 + y * 13) % 16);
+}
+
+// The window frame lines in thin solid lines, as the two windows draw them.
+void reference_window_frame(int x1, int x2, int t, int b, int s, int e) {
+  setcolor(15);
+  line(x1, b, x1, t);
+  line(x1 + 1, b - 1, x1 + 1, t + 1);
+  line(x1, t, x2, t);
+  line(x1 + 1, t + 1, x2 - 1, t + 1);
+  line(x1 + 3, b - 3, x2 - 3, b - 3);
+  line(x1 + 2, b - 2, x2 - 2, b - 2);
+  line(x2 - 3, b - 3, x2 - 3, t + 5);
+  line(x2 - 2, b - 2, x2 - 2, t + 4);
+  setcolor(8);
+  line(x1 + 5, b - 5, x1 + 5, t + 5);
+  line(x1 + 5, t + 5, x2 - 5, t + 5);
+  line(s, b + 2, x2, b + 2);
+  line(x2 + 2, b + 2, x2 + 2, e);
+}
+
+// The opening window drawn rectangle by rectangle, as it opens.
+void reference_opening_window(int x1, int y1, int x2, int y2, int colour) {
+  setviewport(1, 1, 639, 479, 1);
+  setlinestyle(0, 0xFFFF, 3);
+  setcolor(colour);
+  const int h = (y2 - y1) / 2, m = y1 + h;
+  for (int k = 0; k < h; ++k) rectangle(x1, m - k, x2, m + k + 1);
+  setlinestyle(0, 0xFFFF, 1);
+  reference_window_frame(x1, x2, y1, y1 + 2 * h, x1, y1 - 1);
+  setviewport(x1 + 10, y1 + 10, x2 - 6, y1 + 2 * h - 6, 1);
+}
+
+// The opening frame drawn rectangle by rectangle, as it opens.
+void reference_opening_frame(int x1, int y1, int x2, int y2) {
+  setviewport(1, 1, 639, 479, 0);
+  setlinestyle(0, 0xFFFF, 3);
+  setcolor(7);
+  if (639 <= x2 - x1) x2 = 636;
+  if (479 <= y2 - y1) y2 = 476;
+  if (x2 - x1 > y2 - y1) {
+    const int w = (x2 - x1) / 2;
+    int l = x1 + w, r = l;
+    for (int i = 0; i < w - 2; ++i) rectangle(--l, y1 + 1, ++r, y2);
+  } else {
+    const int h = (y2 - y1) / 2;
+    int t = y1 + h, b = t;
+    for (int i = 0; i < h - 2; ++i) rectangle(x1, --t, x2, ++b);
+  }
+  setbkcolor(0);
+  setlinestyle(0, 0xFFFF, 2);
+  setcolor(15);
+  line(x1, y1, x2, y1);
+  line(x1, y1, x1, y2);
+  line(x1 + 6, y2 - 6, x2 - 6, y2 - 6);
+  line(x2 - 6, y2 - 6, x2 - 6, y1 + 6);
+  setcolor(8);
+  line(x1 + 6, y1 + 6, x2 - 6, y1 + 6);
+  line(x1 + 6, y1 + 6, x1 + 6, y2 - 6);
+  line(x1, y2, x2, y2);
+  line(x2, y2, x2, y1);
+  line(x2 + 1, y2 + 1, x2 + 1, y1 + 1);
+  line(x1, y2 + 1, x2, y2 + 1);
+  setviewport(x1 + 10, y1 + 10, x2 - 10, y2 - 8, 0);
+}
+
+// The screen and the viewport a drawing leaves on the striped screen.
+struct Outcome {
+  std::vector<uint8_t> screen;
+  viewporttype viewport;
+};
+
+Outcome outcome_of(void (*draw)()) {
+  static void (*what)();
+  what = draw;
+  run_scene([] {
+    fill_stripes();
+    what();
+  });
+  return {std::vector<uint8_t>(screen, screen + sizeof screen), viewport_after};
+}
+
+::testing::AssertionResult same_outcome(const Outcome& a, const Outcome& b) {
+  for (int i = 0; i < platform::kFramePixels; ++i) {
+    if (a.screen[i] != b.screen[i]) {
+      return ::testing::AssertionFailure()
+             << "pixel (" << i % 640 << ", " << i / 640 << "): " << int(a.screen[i])
+             << " instead of " << int(b.screen[i]);
+    }
+  }
+  if (a.viewport.left != b.viewport.left || a.viewport.top != b.viewport.top ||
+      a.viewport.right != b.viewport.right || a.viewport.bottom != b.viewport.bottom ||
+      a.viewport.clip != b.viewport.clip) {
+    return ::testing::AssertionFailure() << "another viewport";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+struct Box {
+  int x1, y1, x2, y2;
+};
+Box box;
+
+TEST(draw_opening_window, leaves_what_its_rectangles_drawn_one_by_one_leave) {
+  const Box cases[] = {
+      {60, 280, 580, 460},   // the splash's window
+      {300, 200, 615, 400},  // the archive dialog
+      {100, 100, 300, 202}, {100, 100, 300, 201},  // even and odd heights
+      {0, 0, 639, 479},      // the whole screen
+      {-10, -10, 50, 50},    // cut by the clip at the top left
+      {500, 400, 700, 600},  // and at the bottom right
+      {10, 10, 12, 11}, {10, 10, 14, 12},  // no rectangle, one rectangle
+  };
+  for (const Box& c : cases) {
+    box = c;
+    const Outcome got = outcome_of([] { draw_opening_window(box.x1, box.y1, box.x2, box.y2, 3); });
+    const Outcome want =
+        outcome_of([] { reference_opening_window(box.x1, box.y1, box.x2, box.y2, 3); });
+    EXPECT_TRUE(same_outcome(got, want)) << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2;
+  }
+}
+
+TEST(draw_opening_frame, leaves_what_its_rectangles_drawn_one_by_one_leave) {
+  const Box cases[] = {
+      {10, 60, 630, 470},   // the main window, opening sideways
+      {0, 10, 639, 100},    // clamped width
+      {100, 0, 300, 479},   // clamped height, opening up and down
+      {100, 100, 200, 200}, {100, 100, 201, 200}, {100, 100, 200, 201},  // square and near it
+      {5, 5, 400, 30},      // wide and low
+      {300, 10, 331, 470},  // narrow and tall
+      {100, 100, 105, 103}, {100, 100, 106, 103}, {100, 100, 107, 104},  // no, one, two
+      {-20, 50, 600, 60},   // beyond the left edge: drawn without clipping
+  };
+  for (const Box& c : cases) {
+    box = c;
+    const Outcome got = outcome_of([] { draw_opening_frame(box.x1, box.y1, box.x2, box.y2); });
+    const Outcome want =
+        outcome_of([] { reference_opening_frame(box.x1, box.y1, box.x2, box.y2); });
+    EXPECT_TRUE(same_outcome(got, want)) << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2;
+  }
+}
+
 TEST(draw_button, bevel_black_edge_and_label) {
   run_scene([] {
     fill_screen(14);
