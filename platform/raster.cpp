@@ -81,14 +81,11 @@ void walk_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
     if (x_major) visit(u, v, i);
     else visit(v, u, i);
     if (u == end) break;
+    // Without branches: which way v goes from pixel to pixel is hard to predict.
     rem += step;
-    if (rem >= two_du) {
-      rem -= two_du;
-      ++v;
-    } else if (rem < 0) {
-      rem += two_du;
-      --v;
-    }
+    const int64_t up = rem >= two_du, down = rem < 0;
+    rem += (down - up) * two_du;
+    v += up - down;
   }
 }
 
@@ -100,6 +97,17 @@ bool inside(const Clip& c, int64_t x, int64_t y) {
 // lies inside the ellipse with half-axes rx + 1/2 and ry + 1/2.
 int64_t half_width(int64_t rx, int64_t ry, int64_t dy) {
   if (dy < -ry || dy > ry) return -1;
+  if (rx < 4096 && ry < 4096) {  // the same test in 64 bits, every product below 2^54
+    const int64_t a = (2 * rx + 1) * (2 * rx + 1);
+    const int64_t b = (2 * ry + 1) * (2 * ry + 1);
+    const int64_t limit = a * b - 4 * dy * dy * a;
+    auto fits = [&](int64_t dx) { return 4 * dx * dx * b < limit; };
+    int64_t w = static_cast<int64_t>(std::sqrt(static_cast<double>(limit) / (4.0 * static_cast<double>(b))));
+    if (w > rx) w = rx;
+    while (w < rx && fits(w + 1)) ++w;
+    while (w > 0 && !fits(w)) --w;
+    return w;
+  }
   const i128 a = i128(2 * rx + 1) * (2 * rx + 1);
   const i128 b = i128(2 * ry + 1) * (2 * ry + 1);
   const i128 limit = a * b - i128(4) * dy * dy * a;  // > 0 here
@@ -122,13 +130,17 @@ template <class Visit>
 void walk_outline(const Clip& clip, int64_t cx, int64_t cy, int64_t rx, int64_t ry, Visit visit) {
   const int64_t dy0 = std::max(-ry, int64_t(clip.y0) - cy);
   const int64_t dy1 = std::min(ry, int64_t(clip.y1) - cy);
+  // The half widths of the rows above, at and below dy, carried from row to row.
+  int64_t above = half_width(rx, ry, dy0 - 1), w = half_width(rx, ry, dy0);
   for (int64_t dy = dy0; dy <= dy1; ++dy) {
-    const int64_t w = half_width(rx, ry, dy);
-    const int64_t inner = std::min(half_width(rx, ry, dy - 1), half_width(rx, ry, dy + 1));
+    const int64_t below = half_width(rx, ry, dy + 1);
+    const int64_t inner = std::min(above, below);
     const int64_t lo = std::min(inner + 1, w);
     visit(cy + dy, dy, cx + lo, cx + w);
     if (lo > 0) visit(cy + dy, dy, cx - w, cx - lo);
     else if (w > 0) visit(cy + dy, dy, cx - w, cx - 1);
+    above = w;
+    w = below;
   }
 }
 
@@ -207,14 +219,46 @@ void draw_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
     }
     return;
   }
+  if (!thick && (y1 == y2 || x1 == x2)) {  // patterned thin horizontal or vertical
+    // Pixel i from the first end point takes pattern bit 15 - i % 16.
+    const bool across = y1 == y2;
+    const int64_t first = across ? x1 : y1;
+    const int64_t lo = std::max<int64_t>(std::min(first, across ? x2 : y2), across ? clip.x0 : clip.y0);
+    const int64_t hi = std::min<int64_t>(std::max(first, across ? x2 : y2), across ? clip.x1 : clip.y1);
+    const int64_t fixed = across ? y1 : x1;
+    if (fixed < (across ? clip.y0 : clip.x0) || fixed > (across ? clip.y1 : clip.x1)) return;
+    if (lo > hi) return;
+    uint8_t* const p = across ? row_of(fixed) + lo : row_of(lo) + fixed;
+    const int64_t stride = across ? 1 : kW;
+    // The first end point lies at or before lo (i = u - first) or at or after hi (i = first - u):
+    // the pixels of one pattern bit b are every 16th, from the first u >= lo with i % 16 == b.
+    const bool ascending = first <= lo;
+    for (int b = 0; b < 16; ++b) {
+      if (!(pattern & (0x8000u >> b))) continue;
+      const int64_t i_at_lo = ascending ? lo - first : first - lo;
+      const int64_t ahead = ascending ? (b - i_at_lo % 16 + 16) % 16 : (i_at_lo % 16 - b + 16) % 16;
+      for (int64_t u = lo + ahead; u <= hi; u += 16) p[(u - lo) * stride] = colour;
+    }
+    return;
+  }
+  uint8_t* const frame = frame_pixels();
+  if (pattern == 0xFFFF && !thick) {  // solid thin: the commonest slanted line, kept small
+    walk_line(clip, x1, y1, x2, y2, [frame, &clip, colour](int64_t x, int64_t y, int64_t) {
+      if (inside(clip, x, y)) frame[y * kW + x] = colour;
+    });
+    return;
+  }
   const int w = thick ? 1 : 0;
+  auto put = [&](int64_t x, int64_t y) {
+    if (inside(clip, x, y)) frame[y * kW + x] = colour;
+  };
   walk_line(clip, x1, y1, x2, y2, [&](int64_t x, int64_t y, int64_t i) {
     if (!(pattern & (0x8000u >> (i & 15)))) return;
-    if (!w) plot(clip, x, y, colour);
+    if (!w) put(x, y);
     else if (x_major) {
-      plot(clip, x, y - 1, colour);
-      plot(clip, x, y, colour);
-      plot(clip, x, y + 1, colour);
+      put(x, y - 1);
+      put(x, y);
+      put(x, y + 1);
     } else {
       colour_span(clip, y, x - 1, x + 1, colour);
     }
@@ -224,6 +268,16 @@ void draw_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
 void fill_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   if (y1 == y2) {
     fill_span(clip, y1, x1, x2);
+    return;
+  }
+  if (x1 == x2) {  // vertical: one pixel a row
+    if (x1 < clip.x0 || x1 > clip.x1) return;
+    const int64_t y0 = std::max<int64_t>(std::min(y1, y2), clip.y0);
+    const int64_t y_end = std::min<int64_t>(std::max(y1, y2), clip.y1);
+    uint8_t* p = frame_pixels() + x1;
+    for (int64_t y = y0; y <= y_end; ++y) {
+      p[y * kW] = fill_colour_at(static_cast<int>(x1), static_cast<int>(y));
+    }
     return;
   }
   walk_line(clip, x1, y1, x2, y2, [&](int64_t x, int64_t y, int64_t) {
@@ -349,7 +403,11 @@ void fillpoly(int n, const int* points) {
         ++e.f;
       }
     }
-    std::sort(keys.begin(), keys.end());
+    if (keys.size() == 2) {
+      if (keys[1] < keys[0]) std::swap(keys[0], keys[1]);
+    } else {
+      std::sort(keys.begin(), keys.end());
+    }
     for (size_t k = 0; k + 1 < keys.size(); k += 2) {
       const int64_t from = keys[k] / 2 + (keys[k] & 1);
       const int64_t to = keys[k + 1] / 2;

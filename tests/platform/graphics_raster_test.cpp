@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -116,6 +117,32 @@ TEST(setlinestyle, dotted_pattern_restarts_at_the_first_endpoint) {
   setlinestyle(4, 0x8001, 1);
   line(300, 10, 331, 10);
   EXPECT_EQ(lit(9, 290, 10, 340, 10), (PixelSet{{300, 10}, {315, 10}, {316, 10}, {331, 10}}));
+}
+
+// Pixel i from the first end point of a patterned line takes bit 15 - i % 16, also where the
+// clip cuts the line short of that end point.
+TEST(setlinestyle, a_pattern_cut_by_the_clip_keeps_its_place_along_the_line) {
+  enter_graphics();
+  setviewport(100, 100, 199, 199, 1);
+  setcolor(9);  // light blue
+  setlinestyle(4, 0xF00F, 1);
+  struct Case {
+    int x1, y1, x2, y2;  // viewport coordinates; each line starts or ends 5 pixels outside
+  };
+  const Case cases[] = {{-5, 10, 60, 10}, {60, 20, -5, 20}, {10, -5, 10, 60}, {20, 60, 20, -5},
+                        {94, 30, 140, 30}, {140, 40, 94, 40}};
+  for (const Case& c : cases) {
+    clear();
+    line(c.x1, c.y1, c.x2, c.y2);
+    const int n = std::max(std::abs(c.x2 - c.x1), std::abs(c.y2 - c.y1));
+    for (int i = 0; i <= n; ++i) {
+      const int x = c.x1 + (c.x2 > c.x1 ? i : c.x2 < c.x1 ? -i : 0);
+      const int y = c.y1 + (c.y2 > c.y1 ? i : c.y2 < c.y1 ? -i : 0);
+      const bool shown = x >= 0 && x <= 99 && y >= 0 && y <= 99;
+      const bool on = (0xF00F >> (15 - i % 16)) & 1;
+      EXPECT_EQ(px(100 + x, 100 + y), shown && on ? 9 : 0) << c.x1 << "," << c.y1 << " i " << i;
+    }
+  }
 }
 
 TEST(setlinestyle, thickness_3_adds_a_neighbour_each_side_across_the_main_direction) {
