@@ -6,6 +6,7 @@
 // Not done: the BGI fill patterns other than empty, solid and interleave; the dashed and
 // centre line styles; thick ellipses; putimage modes other than copy.
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -265,6 +266,14 @@ void draw_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
   });
 }
 
+void line_pixels(int64_t x1, int64_t y1, int64_t x2, int64_t y2, std::vector<int64_t>* out) {
+  const Clip everywhere = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  walk_line(everywhere, x1, y1, x2, y2, [out](int64_t x, int64_t y, int64_t) {
+    out->push_back(x);
+    out->push_back(y);
+  });
+}
+
 void fill_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   if (y1 == y2) {
     fill_span(clip, y1, x1, x2);
@@ -511,13 +520,18 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
   out[2] = static_cast<uint8_t>((h - 1) & 0xFF);
   out[3] = static_cast<uint8_t>((h - 1) >> 8);
   out += 4;
-  const Clip frame = {0, 0, kW - 1, kH - 1};
-  for (int64_t r = 0; r < h; ++r, out += w) {
-    std::memset(out, 0, static_cast<size_t>(w));
+  // Pixels outside the frame read as 0.
+  const int64_t x0 = std::max<int64_t>(l, 0), x1 = std::min<int64_t>(l + w - 1, kW - 1);
+  const bool inside_rows = x0 == l && x1 == l + w - 1;
+  for (int64_t r = 0; r < h; ++r) {
+    uint8_t* const row = out + r * w;
     const int64_t y = t + r;
-    if (y < frame.y0 || y > frame.y1) continue;
-    const int64_t x0 = std::max<int64_t>(l, 0), x1 = std::min<int64_t>(l + w - 1, kW - 1);
-    if (x0 <= x1) std::memcpy(out + (x0 - l), row_of(y) + x0, static_cast<size_t>(x1 - x0 + 1));
+    if (y < 0 || y >= kH || x0 > x1) {
+      std::memset(row, 0, static_cast<size_t>(w));
+      continue;
+    }
+    if (!inside_rows) std::memset(row, 0, static_cast<size_t>(w));
+    std::memcpy(row + (x0 - l), row_of(y) + x0, static_cast<size_t>(x1 - x0 + 1));
   }
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/fonts/fonts.h"
 #include "platform/graphics.h"
@@ -94,6 +95,9 @@ uint8_t fill_colour_at(int x, int y);
 // across the line's main direction. The pixels do not depend on the order of the points.
 void draw_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour,
                uint16_t pattern, bool thick);
+// Appends the pixels of a solid thin line between two points (any coordinates, nothing cut)
+// to out as x, y pairs: the pixels draw_line would draw there.
+void line_pixels(int64_t x1, int64_t y1, int64_t x2, int64_t y2, std::vector<int64_t>* out);
 // The same pixels as a solid thin line, in the current fill style (a polygon's edges).
 void fill_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2);
 

@@ -19,8 +19,11 @@
 // below the baseline (both rounded); the widths scale as the capitals do (the small font's to
 // 7/8 of that). Strokes are thin solid lines whatever line style is set. The fonts hold the
 // printable ASCII characters; other bytes are skipped and take no room.
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/frame.h"
 #include "platform/raster.h"
@@ -187,12 +190,90 @@ void draw_bitmap_text(const Clip& clip, const Placement& p, const char* text) {
   }
 }
 
+// A stroked glyph's pixels at one font, size and direction, drawn once and kept: runs of a
+// row, relative to the glyph's anchor, the frame pixel of its pen position (u, v) = (pen, 0).
+// Lines between whole pixels take the same pixels wherever they are moved by whole pixels,
+// so a kept glyph drawn at its anchor, cut at the clip, is the glyph drawn stroke by stroke.
+struct GlyphRun {
+  int32_t dy, dx0, dx1;
+};
+struct GlyphPicture {
+  bool ready = false;
+  std::vector<GlyphRun> runs;
+};
+
+constexpr int kKeptGlyphs = 95;
+// By built-in font (triplex, small, sans-serif), size, direction and glyph.
+GlyphPicture kept_glyphs[3][11][2][kKeptGlyphs];
+
+// The kept picture of glyph g, made on first use; null for a font that is not built in.
+const GlyphPicture* glyph_picture(const Scaled& s, const platform::fonts::StrokeGlyph* g,
+                                  bool vertical) {
+  const platform::fonts::StrokeFont* const built_in[3] = {
+      &platform::fonts::triplex_strokes, &platform::fonts::small_strokes,
+      &platform::fonts::sansserif_strokes};
+  int font = 0;
+  while (font < 3 && built_in[font] != s.strokes) ++font;
+  const int64_t index = g - s.strokes->glyphs;
+  if (font == 3 || state.size < 1 || state.size > 10 || index < 0 || index >= kKeptGlyphs) {
+    return nullptr;
+  }
+  GlyphPicture& picture = kept_glyphs[font][state.size][vertical ? 1 : 0][index];
+  if (picture.ready) return &picture;
+  std::vector<int64_t> xy;  // pixel pairs
+  const platform::fonts::StrokePoint* pts = s.strokes->points + g->first_point;
+  bool down = false;
+  int64_t lx = 0, ly = 0;
+  for (int i = 0; i < g->point_count; ++i) {
+    if (pts[i].x == platform::fonts::kPenUp) {
+      down = false;
+      continue;
+    }
+    const int64_t u = s.u_of(*g, pts[i].x), v = s.v_of(pts[i].y);
+    const int64_t x = vertical ? v : u, y = vertical ? -u : v;
+    const bool last_of_stroke = i + 1 == g->point_count || pts[i + 1].x == platform::fonts::kPenUp;
+    if (down) {
+      line_pixels(lx, ly, x, y, &xy);
+    } else if (last_of_stroke) {  // a stroke of one point is a dot
+      xy.push_back(x);
+      xy.push_back(y);
+    }
+    lx = x;
+    ly = y;
+    down = true;
+  }
+  std::vector<std::pair<int64_t, int64_t>> pixels;  // (y, x)
+  for (size_t i = 0; i + 1 < xy.size(); i += 2) pixels.emplace_back(xy[i + 1], xy[i]);
+  std::sort(pixels.begin(), pixels.end());
+  pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+  for (size_t i = 0; i < pixels.size();) {
+    size_t j = i;
+    while (j + 1 < pixels.size() && pixels[j + 1].first == pixels[i].first &&
+           pixels[j + 1].second == pixels[j].second + 1) {
+      ++j;
+    }
+    picture.runs.push_back({static_cast<int32_t>(pixels[i].first),
+                            static_cast<int32_t>(pixels[i].second),
+                            static_cast<int32_t>(pixels[j].second)});
+    i = j + 1;
+  }
+  picture.ready = true;
+  return &picture;
+}
+
 void draw_stroked_text(const Clip& clip, const Scaled& s, const Placement& p, const char* text) {
   const uint8_t colour = static_cast<uint8_t>(state.colour);
   int64_t pen = 0;
   for (const char* t = text; *t; ++t) {
     const auto* g = s.glyph(static_cast<uint8_t>(*t));
     if (!g) continue;
+    if (const GlyphPicture* picture = glyph_picture(s, g, p.vertical)) {
+      const int64_t ax = p.vertical ? p.x0 : p.x0 + pen;
+      const int64_t ay = p.vertical ? p.y0 + p.span - pen : p.y0;
+      for (const GlyphRun& r : picture->runs) colour_span(clip, ay + r.dy, ax + r.dx0, ax + r.dx1, colour);
+      pen += s.advance(*g);
+      continue;
+    }
     const platform::fonts::StrokePoint* pts = s.strokes->points + g->first_point;
     bool down = false;
     int64_t lx = 0, ly = 0;

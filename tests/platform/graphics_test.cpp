@@ -249,6 +249,27 @@ TEST(imagesize, agrees_with_what_getimage_writes) {
   }
 }
 
+TEST(getimage, pixels_outside_the_frame_read_as_0) {
+  enter_graphics();
+  setfillstyle(1, 5);  // magenta everywhere
+  bar(0, 0, 639, 479);
+  struct Case {
+    int l, t, r, b;
+  };
+  for (const Case c : {Case{-2, 477, 3, 481}, Case{636, 10, 641, 12}, Case{10, -3, 12, -1}}) {
+    const int w = c.r - c.l + 1, h = c.b - c.t + 1;
+    std::vector<unsigned char> block(imagesize(c.l, c.t, c.r, c.b), 0xEE);
+    getimage(c.l, c.t, c.r, c.b, block.data());
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const int fx = c.l + x, fy = c.t + y;
+        const int want = fx >= 0 && fx < 640 && fy >= 0 && fy < 480 ? 5 : 0;
+        EXPECT_EQ(block[4 + y * w + x], want) << fx << "," << fy;
+      }
+    }
+  }
+}
+
 TEST(putimage, round_trip_with_getimage_at_odd_positions) {
   enter_graphics();
   for (int y = 0; y < 40; ++y)

@@ -276,3 +276,38 @@ TEST(settextstyle, refuses_an_unregistered_or_unknown_font) {
   EXPECT_EQ(graphresult(), grOk);
   EXPECT_NE(textwidth("AB"), 16);
 }
+
+// A stroked text moved by whole pixels keeps its pixels, and a clip through it keeps those
+// inside and only those, in both directions.
+TEST(outtextxy, stroked_text_moved_or_cut_keeps_its_pixels) {
+  enter_graphics();
+  setcolor(14);  // yellow
+  for (int font = 1; font <= 3; ++font) {
+    for (int direction = 0; direction <= 1; ++direction) {
+      for (int size : {1, 4, 7}) {
+        settextstyle(font, direction, size);
+        settextjustify(0, 2);
+        setviewport(0, 0, 639, 479, 1);
+        clear();
+        outtextxy(100, 100, "Ag&9q");
+        const auto first = lit_set(14);
+        ASSERT_FALSE(first.empty());
+        clear();
+        outtextxy(137, 181, "Ag&9q");
+        std::set<std::pair<int, int>> moved;
+        for (const auto& [x, y] : first) moved.emplace(x + 37, y + 81);
+        EXPECT_EQ(lit_set(14), moved) << "font " << font << " dir " << direction << " size " << size;
+
+        const Ink ink = ink_of(14);
+        const int cut_x = (ink.x0 + ink.x1) / 2, cut_y = (ink.y0 + ink.y1) / 2;
+        clear();
+        setviewport(0, 0, cut_x, cut_y, 1);
+        outtextxy(137, 181, "Ag&9q");
+        std::set<std::pair<int, int>> inside;
+        for (const auto& p : moved)
+          if (p.first <= cut_x && p.second <= cut_y) inside.insert(p);
+        EXPECT_EQ(lit_set(14), inside) << "cut, font " << font << " dir " << direction;
+      }
+    }
+  }
+}
