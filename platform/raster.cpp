@@ -65,7 +65,10 @@ void walk_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
   // v(u) = v1 + floor((2 dv (u - u1) + du) / (2 du)), kept as quotient and remainder.
   int64_t v, rem;
   constexpr int64_t kSmall = int64_t(1) << 30;
-  if (dv > -kSmall && dv < kSmall && start - u1 < kSmall && du < kSmall) {  // fits in 64 bits
+  if (start == u1) {  // not cut: floor(du / 2 du) is 0
+    v = v1;
+    rem = du;
+  } else if (dv > -kSmall && dv < kSmall && start - u1 < kSmall && du < kSmall) {  // 64 bits
     const int64_t num = 2 * dv * (start - u1) + du;
     int64_t q = num / two_du;
     if (num % two_du != 0 && num < 0) --q;
@@ -234,6 +237,31 @@ void draw_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
     // The first end point lies at or before lo (i = u - first) or at or after hi (i = first - u):
     // the pixels of one pattern bit b are every 16th, from the first u >= lo with i % 16 == b.
     const bool ascending = first <= lo;
+    if (across) {
+      // Along a row, eight pixels at a time: byte k of a word is set where pixel u + k is on.
+      // on[j] is pixel j's byte for u - first = j (mod 16), doubled so that 8 bytes can be
+      // read from any of its first 16 places.
+      uint8_t on[32];
+      for (int j = 0; j < 32; ++j) {
+        const int i = ascending ? j % 16 : (16 - j % 16) % 16;  // i mod 16 where u - first = j
+        on[j] = (pattern & (0x8000u >> i)) ? 0xFF : 0;
+      }
+      const int64_t n = hi - lo + 1;
+      const int64_t phase = ((lo - first) % 16 + 16) % 16;
+      const uint64_t fill = uint64_t(0x0101010101010101) * colour;
+      int64_t k = 0;
+      for (; k + 8 <= n; k += 8) {
+        uint64_t m, v;
+        std::memcpy(&m, on + (phase + k) % 16, 8);
+        std::memcpy(&v, p + k, 8);
+        v = (v & ~m) | (fill & m);
+        std::memcpy(p + k, &v, 8);
+      }
+      for (; k < n; ++k) {
+        if (on[(phase + k) % 16]) p[k] = colour;
+      }
+      return;
+    }
     for (int b = 0; b < 16; ++b) {
       if (!(pattern & (0x8000u >> b))) continue;
       const int64_t i_at_lo = ascending ? lo - first : first - lo;
@@ -243,6 +271,31 @@ void draw_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
     return;
   }
   uint8_t* const frame = frame_pixels();
+  if (pattern == 0xFFFF && !thick && std::min(x1, x2) >= clip.x0 && std::max(x1, x2) <= clip.x1 &&
+      std::min(y1, y2) >= clip.y0 && std::max(y1, y2) <= clip.y1) {
+    // Solid thin and wholly inside the clip (a curve's segment, a glyph's stroke): the pixels
+    // of walk_line, followed with a pointer.
+    const bool along_x = (x2 > x1 ? x2 - x1 : x1 - x2) >= (y2 > y1 ? y2 - y1 : y1 - y2);
+    int64_t u1 = along_x ? x1 : y1, v1 = along_x ? y1 : x1;
+    int64_t u2 = along_x ? x2 : y2, v2 = along_x ? y2 : x2;
+    if (u2 < u1) {
+      std::swap(u1, u2);
+      std::swap(v1, v2);
+    }
+    const int64_t du = u2 - u1, two_du = 2 * du, step = 2 * (v2 - v1);
+    const int64_t along = along_x ? 1 : kW, across = along_x ? kW : 1;
+    uint8_t* p = frame + (along_x ? v1 * kW + u1 : u1 * kW + v1);
+    int64_t rem = du;
+    for (int64_t u = u1;; ++u) {
+      *p = colour;
+      if (u == u2) break;
+      rem += step;
+      const int64_t up = rem >= two_du, down = rem < 0;
+      rem += (down - up) * two_du;
+      p += along + (up - down) * across;
+    }
+    return;
+  }
   if (pattern == 0xFFFF && !thick) {  // solid thin: the commonest slanted line, kept small
     walk_line(clip, x1, y1, x2, y2, [frame, &clip, colour](int64_t x, int64_t y, int64_t) {
       if (inside(clip, x, y)) frame[y * kW + x] = colour;
@@ -400,11 +453,20 @@ void fillpoly(int n, const int* points) {
     edges.push_back(e);
   }
   std::vector<int64_t> keys;
+  auto fill_between = [&](int64_t y, int64_t a, int64_t b) {
+    const int64_t from = a / 2 + (a & 1);
+    const int64_t to = b / 2;
+    if (from <= to) fill_span(clip, y, from, to);
+  };
   for (int64_t y = top; y <= bottom; ++y) {
     keys.clear();
+    int64_t first = 0, second = 0;  // the first two keys, kept out of memory
     for (Edge& e : edges) {
       if (y < e.y0 || y >= e.y1) continue;
-      keys.push_back(2 * e.f + (e.rem ? 1 : 0));
+      const int64_t key = 2 * e.f + (e.rem ? 1 : 0);
+      if (keys.empty()) first = key;
+      else if (keys.size() == 1) second = key;
+      keys.push_back(key);
       e.f += e.step_f;
       e.rem += e.step_rem;
       if (e.rem >= e.den) {
@@ -412,16 +474,12 @@ void fillpoly(int n, const int* points) {
         ++e.f;
       }
     }
-    if (keys.size() == 2) {
-      if (keys[1] < keys[0]) std::swap(keys[0], keys[1]);
-    } else {
-      std::sort(keys.begin(), keys.end());
+    if (keys.size() == 2) {  // the common row: one run
+      fill_between(y, std::min(first, second), std::max(first, second));
+      continue;
     }
-    for (size_t k = 0; k + 1 < keys.size(); k += 2) {
-      const int64_t from = keys[k] / 2 + (keys[k] & 1);
-      const int64_t to = keys[k + 1] / 2;
-      if (from <= to) fill_span(clip, y, from, to);
-    }
+    std::sort(keys.begin(), keys.end());
+    for (size_t k = 0; k + 1 < keys.size(); k += 2) fill_between(y, keys[k], keys[k + 1]);
   }
   // The edges themselves belong to the interior, then the outline in the drawing colour.
   for (int i = 0; i < n; ++i) {

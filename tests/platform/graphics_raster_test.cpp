@@ -78,6 +78,30 @@ TEST(line, reverse_agrees_where_halves_occur) {
   }
 }
 
+// A clip through a line leaves exactly the pixels of the whole line that lie inside it.
+TEST(line, cut_by_the_clip_keeps_the_pixels_inside) {
+  enter_graphics();
+  setcolor(12);  // light red
+  struct Case {
+    int x1, y1, x2, y2;
+  };
+  for (const Case c : {Case{100, 100, 300, 137}, Case{300, 100, 100, 163}, Case{150, 50, 171, 250},
+                       Case{171, 250, 150, 50}, Case{100, 100, 300, 300}, Case{120, 230, 290, 90}}) {
+    setviewport(0, 0, 639, 479, 1);
+    clear();
+    line(c.x1, c.y1, c.x2, c.y2);
+    const PixelSet whole = lit(12, 0, 0, 639, 479);
+    clear();
+    setviewport(140, 120, 260, 200, 1);
+    line(c.x1 - 140, c.y1 - 120, c.x2 - 140, c.y2 - 120);
+    PixelSet inside;
+    for (const auto& [x, y] : whole)
+      if (x >= 140 && x <= 260 && y >= 120 && y <= 200) inside.emplace(x, y);
+    EXPECT_EQ(lit(12, 0, 0, 639, 479), inside) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    EXPECT_FALSE(inside.empty());
+  }
+}
+
 TEST(line, endpoints_are_inclusive) {
   enter_graphics();
   setcolor(4);
