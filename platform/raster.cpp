@@ -589,7 +589,7 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
       continue;
     }
     if (!inside_rows) std::memset(row, 0, static_cast<size_t>(w));
-    std::memcpy(row + (x0 - l), row_of(y) + x0, static_cast<size_t>(x1 - x0 + 1));
+    std::memmove(row + (x0 - l), row_of(y) + x0, static_cast<size_t>(x1 - x0 + 1));
   }
 }
 

@@ -200,6 +200,7 @@ struct GlyphRun {
 struct GlyphPicture {
   bool ready = false;
   std::vector<GlyphRun> runs;
+  int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // the runs' bounds (none when x1 < x0)
 };
 
 constexpr int kKeptGlyphs = 95;
@@ -257,6 +258,17 @@ const GlyphPicture* glyph_picture(const Scaled& s, const platform::fonts::Stroke
                             static_cast<int32_t>(pixels[j].second)});
     i = j + 1;
   }
+  for (const GlyphRun& r : picture.runs) {
+    if (picture.x1 < picture.x0) {
+      picture.x0 = r.dx0;
+      picture.x1 = r.dx1;
+      picture.y0 = picture.y1 = r.dy;
+    }
+    picture.x0 = std::min(picture.x0, r.dx0);
+    picture.x1 = std::max(picture.x1, r.dx1);
+    picture.y0 = std::min(picture.y0, r.dy);
+    picture.y1 = std::max(picture.y1, r.dy);
+  }
   picture.ready = true;
   return &picture;
 }
@@ -270,7 +282,16 @@ void draw_stroked_text(const Clip& clip, const Scaled& s, const Placement& p, co
     if (const GlyphPicture* picture = glyph_picture(s, g, p.vertical)) {
       const int64_t ax = p.vertical ? p.x0 : p.x0 + pen;
       const int64_t ay = p.vertical ? p.y0 + p.span - pen : p.y0;
-      for (const GlyphRun& r : picture->runs) colour_span(clip, ay + r.dy, ax + r.dx0, ax + r.dx1, colour);
+      if (ax + picture->x0 >= clip.x0 && ax + picture->x1 <= clip.x1 &&
+          ay + picture->y0 >= clip.y0 && ay + picture->y1 <= clip.y1) {
+        uint8_t* const frame = platform::frame_pixels();  // wholly inside: no cutting
+        for (const GlyphRun& r : picture->runs) {
+          uint8_t* const row = frame + (ay + r.dy) * platform::kFrameWidth + ax;
+          for (int32_t x = r.dx0; x <= r.dx1; ++x) row[x] = colour;
+        }
+      } else {
+        for (const GlyphRun& r : picture->runs) colour_span(clip, ay + r.dy, ax + r.dx0, ax + r.dx1, colour);
+      }
       pen += s.advance(*g);
       continue;
     }
