@@ -99,7 +99,7 @@ bool inside(const Clip& c, int64_t x, int64_t y) {
 
 // Half width of the filled ellipse in row dy (-1 outside it): the largest dx whose pixel
 // lies inside the ellipse with half-axes rx + 1/2 and ry + 1/2.
-int64_t half_width(int64_t rx, int64_t ry, int64_t dy) {
+int64_t computed_half_width(int64_t rx, int64_t ry, int64_t dy) {
   if (dy < -ry || dy > ry) return -1;
   if (rx < 4096 && ry < 4096) {  // the same test in 64 bits, every product below 2^54
     const int64_t a = (2 * rx + 1) * (2 * rx + 1);
@@ -123,6 +123,28 @@ int64_t half_width(int64_t rx, int64_t ry, int64_t dy) {
   while (w < rx && fits(w + 1)) ++w;
   while (w > 0 && !fits(w)) --w;
   return w;
+}
+
+// The same, from a table kept for the last few small ellipses (the dialogs draw the same
+// small circles over and over).
+int64_t half_width(int64_t rx, int64_t ry, int64_t dy) {
+  if (dy < -ry || dy > ry) return -1;
+  if (rx > 64 || ry > 64) return computed_half_width(rx, ry, dy);
+  struct Table {
+    int64_t rx = -1, ry = -1;
+    int64_t widths[129];  // by dy + ry
+  };
+  static Table tables[4];
+  static int next = 0;
+  for (const Table& t : tables) {
+    if (t.rx == rx && t.ry == ry) return t.widths[dy + ry];
+  }
+  Table& t = tables[next];
+  next = (next + 1) % 4;
+  t.rx = rx;
+  t.ry = ry;
+  for (int64_t d = -ry; d <= ry; ++d) t.widths[d + ry] = computed_half_width(rx, ry, d);
+  return t.widths[dy + ry];
 }
 
 int64_t clamp_radius(int r) { return std::min<int64_t>(std::llabs(int64_t(r)), kMaxRadius); }
@@ -501,27 +523,65 @@ void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius) 
   const uint8_t colour = static_cast<uint8_t>(state.colour);
   const int64_t sweep = int64_t(endangle) - stangle;
   const bool full = sweep >= 360 || sweep <= -360;
-  const double start = static_cast<double>(((int64_t(stangle) % 360) + 360) % 360);
-  const double span = static_cast<double>(((sweep % 360) + 360) % 360);
+  const int64_t start_degrees = ((int64_t(stangle) % 360) + 360) % 360;
+  const int64_t span_degrees = ((sweep % 360) + 360) % 360;
+  const double start = static_cast<double>(start_degrees);
+  const double span = static_cast<double>(span_degrees);
   const bool parametric = rx > 0 && ry > 0;
-  walk_outline(clip, cx, cy, rx, ry, [&](int64_t py, int64_t dy, int64_t from, int64_t to) {
-    if (full) {
+  // Whether the outline pixel (dx, dy) from the centre lies on the arc.
+  auto on_arc = [&](int64_t dx, int64_t dy) {
+    const double ddx = static_cast<double>(dx), ddy = static_cast<double>(dy);
+    double a = parametric ? std::atan2(-ddy * static_cast<double>(rx), ddx * static_cast<double>(ry))
+                          : std::atan2(-ddy, ddx);
+    a = a * 180.0 / std::numbers::pi;
+    double d = a - start;
+    while (d < 0) d += 360.0;
+    while (d >= 360.0) d -= 360.0;
+    return d <= span + 1e-9;
+  };
+  if (full) {
+    walk_outline(clip, cx, cy, rx, ry, [&](int64_t py, int64_t, int64_t from, int64_t to) {
       colour_span(clip, py, from, to, colour);
-      return;
+    });
+  } else if (rx <= 64 && ry <= 64) {
+    // A small arc's pixels, relative to its centre, are kept for the last few arcs drawn (the
+    // dialogs draw the same small arcs over and over).
+    struct Arc {
+      int64_t rx = -1, ry = -1, start = 0, span = 0;
+      std::vector<int64_t> pixels;  // dx, dy pairs
+    };
+    static Arc arcs[4];
+    static int next = 0;
+    Arc* arc = nullptr;
+    for (Arc& a : arcs) {
+      if (a.rx == rx && a.ry == ry && a.start == start_degrees && a.span == span_degrees) arc = &a;
     }
-    from = std::max<int64_t>(from, clip.x0);
-    to = std::min<int64_t>(to, clip.x1);
-    for (int64_t px = from; px <= to; ++px) {
-      const double ddx = static_cast<double>(px - cx), ddy = static_cast<double>(dy);
-      double a = parametric ? std::atan2(-ddy * static_cast<double>(rx), ddx * static_cast<double>(ry))
-                            : std::atan2(-ddy, ddx);
-      a = a * 180.0 / std::numbers::pi;
-      double d = a - start;
-      while (d < 0) d += 360.0;
-      while (d >= 360.0) d -= 360.0;
-      if (d <= span + 1e-9) row_of(py)[px] = colour;
+    if (!arc) {
+      arc = &arcs[next];
+      next = (next + 1) % 4;
+      *arc = Arc{rx, ry, start_degrees, span_degrees, {}};
+      const Clip everywhere = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+      walk_outline(everywhere, 0, 0, rx, ry, [&](int64_t, int64_t dy, int64_t from, int64_t to) {
+        for (int64_t dx = from; dx <= to; ++dx) {
+          if (on_arc(dx, dy)) {
+            arc->pixels.push_back(dx);
+            arc->pixels.push_back(dy);
+          }
+        }
+      });
     }
-  });
+    for (size_t i = 0; i + 1 < arc->pixels.size(); i += 2) {
+      plot(clip, cx + arc->pixels[i], cy + arc->pixels[i + 1], colour);
+    }
+  } else {
+    walk_outline(clip, cx, cy, rx, ry, [&](int64_t py, int64_t dy, int64_t from, int64_t to) {
+      from = std::max<int64_t>(from, clip.x0);
+      to = std::min<int64_t>(to, clip.x1);
+      for (int64_t px = from; px <= to; ++px) {
+        if (on_arc(px - cx, dy)) row_of(py)[px] = colour;
+      }
+    });
+  }
   touch_display();
 }
 

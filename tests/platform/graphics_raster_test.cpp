@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 #include <set>
 #include <utility>
 #include <vector>
@@ -355,6 +357,48 @@ TEST(ellipse, arc_between_its_angles) {
   EXPECT_EQ(px(300, 290), 15);
   EXPECT_TRUE(lit(15, 280, 301, 320, 320).empty());  // nothing below the centre row
   EXPECT_TRUE(lit(15, 280, 280, 299, 320).empty());  // nothing left of the centre column
+}
+
+// An arc drawn again, elsewhere, after others, or cut by the clip keeps its pixels.
+TEST(ellipse, an_arc_drawn_again_moved_or_cut_keeps_its_pixels) {
+  enter_graphics();
+  setcolor(8);  // dark grey
+  struct Arc {
+    int from, to, rx, ry;
+  };
+  const Arc arcs[] = {{-80, 80, 4, 4}, {0, 90, 10, 10}, {30, 300, 7, 3}, {200, 100, 5, 9},
+                      {90, 91, 6, 6}, {-80, 80, 4, 4}, {0, 180, 4, 4}, {-80, 80, 4, 4}};
+  for (const Arc& a : arcs) {
+    setviewport(0, 0, 639, 479, 1);
+    clear();
+    ellipse(100, 100, a.from, a.to, a.rx, a.ry);
+    const PixelSet first = lit(8, 0, 0, 639, 479);
+    ASSERT_FALSE(first.empty()) << a.from << ".." << a.to;
+    // The pixels of the whole outline whose angle on the ellipse (counter-clockwise, y up)
+    // lies from `from` to `to`.
+    clear();
+    ellipse(100, 100, 0, 360, a.rx, a.ry);
+    PixelSet on_arc;
+    const double sweep = std::fmod(std::fmod(a.to - a.from, 360.0) + 360.0, 360.0);
+    for (const auto& [x, y] : lit(8, 0, 0, 639, 479)) {
+      const double angle = std::atan2(-(y - 100.0) * a.rx, (x - 100.0) * a.ry) * 180.0 / std::numbers::pi;
+      const double from_start = std::fmod(std::fmod(angle - a.from, 360.0) + 360.0, 360.0);
+      if (from_start <= sweep + 1e-6) on_arc.emplace(x, y);
+    }
+    EXPECT_EQ(first, on_arc) << a.from << ".." << a.to;
+    clear();
+    ellipse(300, 250, a.from, a.to, a.rx, a.ry);
+    PixelSet moved;
+    for (const auto& [x, y] : first) moved.emplace(x + 200, y + 150);
+    EXPECT_EQ(lit(8, 0, 0, 639, 479), moved) << a.from << ".." << a.to;
+    clear();
+    setviewport(0, 0, 300, 250, 1);  // through the centre
+    ellipse(300, 250, a.from, a.to, a.rx, a.ry);
+    PixelSet inside;
+    for (const auto& [x, y] : moved)
+      if (x <= 300 && y <= 250) inside.emplace(x, y);
+    EXPECT_EQ(lit(8, 0, 0, 639, 479), inside) << a.from << ".." << a.to;
+  }
 }
 
 TEST(ellipse, full_circles_of_radius_4_and_1) {
