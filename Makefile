@@ -5,6 +5,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
+PREFIX  ?= /usr/local
 
 .PHONY: all setup configure build run run-it test test-sanitize bench fuzz install clean web serve
 
@@ -32,6 +33,10 @@ test: build
 
 test-sanitize:
 	@$(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DONDARA_SANITIZE=ON -DONDARA_BENCH=OFF"
+
+# Installs the programs, desktop entries and icon into PREFIX (DESTDIR=... stages them).
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Prints the speed, idle, start-up and memory figures with their targets.
 bench: configure

@@ -10,7 +10,7 @@ packages=(
   hershey-fonts-data console-setup-linux
   xvfb xdotool x11-utils x11-apps xauth
   clang libclang-rt-14-dev
-  python3
+  python3 desktop-file-utils
   emscripten chromium
 )
 

@@ -1,0 +1,108 @@
+// Installation into a staging directory (DESTDIR), as a package build does it: the programs,
+// the starter, the icons and the two desktop entries land where a Debian system looks for
+// them, and the desktop entries pass desktop-file-validate.
+#include <png.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs a shell command; its output (standard output and error) and exit status.
+std::string run(const std::string& command, int* status) {
+  std::string out;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) {
+    *status = -1;
+    return out;
+  }
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int r = pclose(p);
+  *status = WIFEXITED(r) ? WEXITSTATUS(r) : -1;
+  return out;
+}
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+bool executable(const fs::path& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXOTH);
+}
+
+// The width and height of a PNG file, or 0 x 0.
+std::pair<unsigned, unsigned> png_size(const fs::path& p) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, p.c_str())) return {0, 0};
+  const std::pair<unsigned, unsigned> size{image.width, image.height};
+  png_image_free(&image);
+  return size;
+}
+
+// The value of a key of a desktop entry file, or "".
+std::string entry(const fs::path& file, const std::string& key) {
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+  }
+  return "";
+}
+
+TEST(install, puts_programs_entries_and_icons_where_the_system_looks) {
+  const fs::path stage = fs::temp_directory_path() / ("ondara-install-" + std::to_string(getpid()));
+  fs::remove_all(stage);
+  int status = 0;
+  const std::string log = run("DESTDIR=" + quoted(stage) + " " + quoted(ONDARA_CMAKE) +
+                                  " --install " + quoted(ONDARA_BUILD_DIR) + " --prefix /usr/local",
+                              &status);
+  ASSERT_EQ(status, 0) << log;
+  const fs::path root = stage / "usr/local";
+
+  for (const char* program : {"bin/ondara_it", "bin/ondara_en", "bin/ondara_table",
+                              "libexec/ondara/ondara-start"}) {
+    EXPECT_TRUE(executable(root / program)) << program;
+  }
+  EXPECT_EQ(png_size(root / "share/icons/hicolor/64x64/apps/ondara.png"),
+            (std::pair<unsigned, unsigned>{64, 64}));
+  EXPECT_EQ(png_size(root / "share/icons/hicolor/128x128/apps/ondara.png"),
+            (std::pair<unsigned, unsigned>{128, 128}));
+
+  for (const char* edition : {"en", "it"}) {
+    const fs::path desktop = root / "share/applications" / (std::string("ondara-") + edition + ".desktop");
+    ASSERT_TRUE(fs::exists(desktop)) << desktop;
+    const std::string complaints = run("desktop-file-validate " + quoted(desktop), &status);
+    EXPECT_EQ(status, 0) << complaints;
+    EXPECT_EQ(complaints, "") << edition;
+    EXPECT_EQ(entry(desktop, "Exec"), std::string("/usr/local/libexec/ondara/ondara-start "
+                                                  "/usr/local/bin/ondara_") + edition);
+    EXPECT_EQ(entry(desktop, "Icon"), "ondara");
+    EXPECT_EQ(entry(desktop, "Type"), "Application");
+  }
+
+  // The starter runs the program in the home directory.
+  const fs::path home = stage / "home";
+  fs::create_directories(home);
+  const std::string where =
+      run("cd / && HOME=" + quoted(home) + " " + quoted(root / "libexec/ondara/ondara-start") + " pwd",
+          &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(where, home.string() + "\n");
+  if (!::testing::Test::HasFailure()) fs::remove_all(stage);
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// ondara_icon DIR: draws the program's icon with its own graphics library and writes it as
+// DIR/128x128/ondara.png and DIR/64x64/ondara.png (the 128 pixel picture, each 2 x 2 block
+// averaged). Run at build time; exit status 0 when both files were written.
+//
+// The picture: a light grey chart panel with the program's bevel and cyan title strip on the
+// blue of its main screen, a dotted grid, and the physical, emotional and mental cycles (23,
+// 28 and 33 days) as thick curves in light red, light green and light blue.
+#include <png.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/frame.h"
+#include "platform/graphics.h"
+#include "platform/host.h"
+
+// The graphics library's host: no window, no input, no time; drawing only.
+namespace host {
+bool open_display(char*, size_t) { return true; }
+void close_display() {}
+void poll() {}
+void delay(unsigned) {}
+uint64_t now_ms() { return 0; }
+void tone(unsigned) {}
+void today(int* day, int* month, int* year) {
+  *day = 1;
+  *month = 1;
+  *year = 2000;
+}
+void console_write(const char*) {}
+int console_wait_key() { return -1; }
+bool may_alloc_block() { return true; }
+bool may_register_graphics() { return true; }
+bool mouse_driver_present() { return false; }
+}  // namespace host
+
+int ondara_main() { return 0; }
+
+namespace {
+
+constexpr int kSize = 128;
+
+void draw_icon() {
+  setviewport(0, 0, 639, 479, 1);
+  setfillstyle(1, 1);  // blue, as the main screen's frame
+  bar(0, 0, kSize - 1, kSize - 1);
+  setfillstyle(1, 7);  // the light grey panel
+  bar(8, 12, 119, 115);
+  setcolor(15);  // raised bevel: white top and left, dark grey bottom and right
+  line(8, 12, 119, 12);
+  line(8, 12, 8, 115);
+  line(9, 13, 118, 13);
+  line(9, 13, 9, 114);
+  setcolor(8);
+  line(8, 115, 119, 115);
+  line(119, 12, 119, 115);
+  line(9, 114, 118, 114);
+  line(118, 13, 118, 114);
+  setfillstyle(1, 3);  // cyan title strip
+  bar(12, 16, 115, 25);
+  setcolor(14);
+  for (int x = 20; x <= 100; x += 16) line(x, 20, x + 8, 20);  // the title, as yellow dashes
+
+  setviewport(14, 30, 113, 109, 1);  // the chart: 100 x 80
+  setcolor(8);
+  setlinestyle(1, 0, 1);  // dotted grid
+  for (int x = 0; x <= 99; x += 11) line(x, 0, x, 79);
+  for (int y = 0; y <= 79; y += 10) line(0, y, 99, y);
+  setlinestyle(0, 0, 1);
+  line(0, 40, 99, 40);  // the zero line
+
+  setlinestyle(0, 0, 3);
+  const struct {
+    double period, phase;
+    int colour;
+  } cycles[] = {{23, 0.0, 12}, {28, 9.0, 10}, {33, 20.0, 9}};
+  for (const auto& c : cycles) {
+    setcolor(c.colour);
+    for (int x = 0; x <= 99; ++x) {
+      const double day = x * 31.0 / 99.0 + c.phase;
+      const int y = static_cast<int>(std::lround(40 - 32 * std::sin(2 * std::numbers::pi * day / c.period)));
+      if (x == 0) moveto(x, y);
+      else lineto(x, y);
+    }
+  }
+  setlinestyle(0, 0, 1);
+}
+
+// Writes size x size RGB pixels as a PNG.
+bool write_png(const std::filesystem::path& file, int size, const std::vector<uint32_t>& rgb) {
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(out);
+    return false;
+  }
+  png_init_io(png, out);
+  png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(3 * size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const uint32_t c = rgb[y * size + x];
+      row[3 * x] = static_cast<png_byte>(c >> 16);
+      row[3 * x + 1] = static_cast<png_byte>(c >> 8);
+      row[3 * x + 2] = static_cast<png_byte>(c);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(out) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+    return 2;
+  }
+  registerbgidriver(&EGAVGA_driver);
+  int driver = VGA, mode = VGAHI;
+  initgraph(&driver, &mode, "");
+  if (graphresult() != grOk) {
+    std::fprintf(stderr, "ondara_icon: the graphics mode cannot be entered\n");
+    return 1;
+  }
+  draw_icon();
+
+  std::vector<uint32_t> big(kSize * kSize), small((kSize / 2) * (kSize / 2));
+  const uint8_t* frame = platform::frame_pixels();
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) big[y * kSize + x] = platform::palette_colour(frame[y * platform::kFrameWidth + x]);
+  for (int y = 0; y < kSize / 2; ++y) {
+    for (int x = 0; x < kSize / 2; ++x) {
+      uint32_t sum[3] = {0, 0, 0};
+      for (int k = 0; k < 4; ++k) {
+        const uint32_t c = big[(2 * y + k / 2) * kSize + 2 * x + k % 2];
+        for (int i = 0; i < 3; ++i) sum[i] += (c >> (16 - 8 * i)) & 0xFF;
+      }
+      small[y * (kSize / 2) + x] = (sum[0] + 2) / 4 << 16 | (sum[1] + 2) / 4 << 8 | (sum[2] + 2) / 4;
+    }
+  }
+  const std::filesystem::path dir = argv[1];
+  if (!write_png(dir / "128x128" / "ondara.png", kSize, big) ||
+      !write_png(dir / "64x64" / "ondara.png", kSize / 2, small)) {
+    std::fprintf(stderr, "ondara_icon: cannot write the icons into %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}
