@@ -36,20 +36,33 @@ int32_t day_count(DateYMD later, DateYMD earlier) {
   return static_cast<int32_t>(a - b + w);
 }
 
-double cycle_value(DateYMD birth, DateYMD date, int16_t cycle) {
-  if (cycle < 0 || cycle > 2) return 0.0;
+namespace {
+
+// The value of cycle 0..2 on the day n days after the birth date.
+double value_of_day_count(int32_t count, int16_t cycle) {
   const double period = cycle_periods[cycle];
-  const double n = day_count(date, birth);
+  const double n = count;
   const double r = std::fmod(n, period);
   return std::sin(r * full_turn / period);
+}
+
+}  // namespace
+
+double cycle_value(DateYMD birth, DateYMD date, int16_t cycle) {
+  if (cycle < 0 || cycle > 2) return 0.0;
+  return value_of_day_count(day_count(date, birth), cycle);
 }
 
 void fill_cycle_values(int16_t cycle, double* values, DateYMD birth, DateYMD month_date) {
   if (values == nullptr) return;
   const int32_t days = days_in_month(month_date);
-  for (int32_t d = 1; d <= days; ++d) {
-    values[d - 1] = cycle_value(birth, DateYMD{month_date.year, month_date.month, d}, cycle);
+  if (cycle < 0 || cycle > 2) {
+    for (int32_t d = 1; d <= days; ++d) values[d - 1] = 0.0;
+    return;
   }
+  // Within one month the day count grows by one a day.
+  const int32_t first = day_count(DateYMD{month_date.year, month_date.month, 1}, birth);
+  for (int32_t d = 1; d <= days; ++d) values[d - 1] = value_of_day_count(first + d - 1, cycle);
 }
 
 int16_t weekday_index(int16_t day, int16_t month, int16_t year) {

@@ -6,6 +6,7 @@
 // Not done: the BGI fill patterns other than empty, solid and interleave; the dashed and
 // centre line styles; thick ellipses; putimage modes other than copy.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <cstring>
@@ -92,6 +93,30 @@ void walk_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
     v += up - down;
   }
 }
+
+// Byte masks of eight pixels: byte k of mask[b] is 0xFF when bit k of b is set (memory order,
+// little-endian).
+struct ByteMasks {
+  uint64_t mask[256];
+  constexpr ByteMasks() : mask() {
+    for (int b = 0; b < 256; ++b)
+      for (int k = 0; k < 8; ++k)
+        if (b & (1 << k)) mask[b] |= uint64_t(0xFF) << (8 * k);
+  }
+};
+constexpr ByteMasks kByteMasks;
+static_assert(std::endian::native == std::endian::little, "byte masks assume little-endian words");
+
+// Each byte with its bits in reverse order.
+struct ReversedBytes {
+  uint8_t byte[256];
+  constexpr ReversedBytes() : byte() {
+    for (int b = 0; b < 256; ++b)
+      for (int k = 0; k < 8; ++k)
+        if (b & (1 << k)) byte[b] = static_cast<uint8_t>(byte[b] | (0x80 >> k));
+  }
+};
+constexpr ReversedBytes kReversedBytes;
 
 bool inside(const Clip& c, int64_t x, int64_t y) {
   return x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1;
@@ -256,39 +281,38 @@ void draw_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
     if (lo > hi) return;
     uint8_t* const p = across ? row_of(fixed) + lo : row_of(lo) + fixed;
     const int64_t stride = across ? 1 : kW;
-    // The first end point lies at or before lo (i = u - first) or at or after hi (i = first - u):
-    // the pixels of one pattern bit b are every 16th, from the first u >= lo with i % 16 == b.
+    // The first end point lies at or before lo (i = u - first) or at or after hi (i = first - u).
+    // Bit j of drawn tells whether the pixels with u - first = j (mod 16) are drawn: i = j
+    // takes pattern bit 15 - j (the pattern reversed); i = -j takes bit j - 1 (the pattern
+    // turned left by one).
     const bool ascending = first <= lo;
-    if (across) {
-      // Along a row, eight pixels at a time: byte k of a word is set where pixel u + k is on.
-      // on[j] is pixel j's byte for u - first = j (mod 16), doubled so that 8 bytes can be
-      // read from any of its first 16 places.
-      uint8_t on[32];
-      for (int j = 0; j < 32; ++j) {
-        const int i = ascending ? j % 16 : (16 - j % 16) % 16;  // i mod 16 where u - first = j
-        on[j] = (pattern & (0x8000u >> i)) ? 0xFF : 0;
-      }
-      const int64_t n = hi - lo + 1;
-      const int64_t phase = ((lo - first) % 16 + 16) % 16;
+    unsigned drawn = 0;
+    if (ascending) {
+      drawn = unsigned(kReversedBytes.byte[pattern & 0xFF]) << 8 | kReversedBytes.byte[(pattern >> 8) & 0xFF];
+    } else {
+      drawn = ((pattern << 1) | (pattern >> 15)) & 0xFFFFu;
+    }
+    drawn |= drawn << 16;  // so that 16 bits can be read from any of the first 16 places
+    const int64_t n = hi - lo + 1;
+    const int64_t phase = ((lo - first) % 16 + 16) % 16;
+    if (across) {  // along a row, eight pixels at a time
       const uint64_t fill = uint64_t(0x0101010101010101) * colour;
       int64_t k = 0;
       for (; k + 8 <= n; k += 8) {
-        uint64_t m, v;
-        std::memcpy(&m, on + (phase + k) % 16, 8);
+        const uint64_t m = kByteMasks.mask[(drawn >> ((phase + k) % 16)) & 0xFF];
+        uint64_t v;
         std::memcpy(&v, p + k, 8);
         v = (v & ~m) | (fill & m);
         std::memcpy(p + k, &v, 8);
       }
       for (; k < n; ++k) {
-        if (on[(phase + k) % 16]) p[k] = colour;
+        if ((drawn >> ((phase + k) % 16)) & 1) p[k] = colour;
       }
-      return;
-    }
-    for (int b = 0; b < 16; ++b) {
-      if (!(pattern & (0x8000u >> b))) continue;
-      const int64_t i_at_lo = ascending ? lo - first : first - lo;
-      const int64_t ahead = ascending ? (b - i_at_lo % 16 + 16) % 16 : (i_at_lo % 16 - b + 16) % 16;
-      for (int64_t u = lo + ahead; u <= hi; u += 16) p[(u - lo) * stride] = colour;
+    } else {  // down a column: the rows of one pattern place, every 16th, at a time
+      for (int64_t j = 0; j < 16 && j < n; ++j) {
+        if (!((drawn >> ((phase + j) % 16)) & 1)) continue;
+        for (int64_t k = j; k < n; k += 16) p[k * stride] = colour;
+      }
     }
     return;
   }
@@ -307,14 +331,27 @@ void draw_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
     const int64_t du = u2 - u1, two_du = 2 * du, step = 2 * (v2 - v1);
     const int64_t along = along_x ? 1 : kW, across = along_x ? kW : 1;
     uint8_t* p = frame + (along_x ? v1 * kW + u1 : u1 * kW + v1);
+    // rem stays in 0 .. 2 du - 1; with v rising it can only pass the top, with v falling only
+    // the bottom, so each pixel costs one compare and a select.
     int64_t rem = du;
-    for (int64_t u = u1;; ++u) {
-      *p = colour;
-      if (u == u2) break;
-      rem += step;
-      const int64_t up = rem >= two_du, down = rem < 0;
-      rem += (down - up) * two_du;
-      p += along + (up - down) * across;
+    if (step >= 0) {
+      for (int64_t n = du;; --n) {
+        *p = colour;
+        if (n == 0) break;
+        rem += step;
+        const bool up = rem >= two_du;
+        rem = up ? rem - two_du : rem;
+        p += up ? along + across : along;
+      }
+    } else {
+      for (int64_t n = du;; --n) {
+        *p = colour;
+        if (n == 0) break;
+        rem += step;
+        const bool down = rem < 0;
+        rem = down ? rem + two_du : rem;
+        p += down ? along - across : along;
+      }
     }
     return;
   }
@@ -483,12 +520,22 @@ void fillpoly(int n, const int* points) {
   for (int64_t y = top; y <= bottom; ++y) {
     keys.clear();
     int64_t first = 0, second = 0;  // the first two keys, kept out of memory
+    size_t count = 0;
     for (Edge& e : edges) {
       if (y < e.y0 || y >= e.y1) continue;
       const int64_t key = 2 * e.f + (e.rem ? 1 : 0);
-      if (keys.empty()) first = key;
-      else if (keys.size() == 1) second = key;
-      keys.push_back(key);
+      if (count == 0) {
+        first = key;
+      } else if (count == 1) {
+        second = key;
+      } else {
+        if (count == 2) {
+          keys.push_back(first);
+          keys.push_back(second);
+        }
+        keys.push_back(key);
+      }
+      ++count;
       e.f += e.step_f;
       e.rem += e.step_rem;
       if (e.rem >= e.den) {
@@ -496,7 +543,8 @@ void fillpoly(int n, const int* points) {
         ++e.f;
       }
     }
-    if (keys.size() == 2) {  // the common row: one run
+    if (count < 2) continue;
+    if (count == 2) {  // the common row: one run
       fill_between(y, std::min(first, second), std::max(first, second));
       continue;
     }
