@@ -53,7 +53,14 @@ struct Scaled {
     if (c < strokes->first_char || c >= strokes->first_char + strokes->glyph_count) return nullptr;
     return &strokes->glyphs[c - strokes->first_char];
   }
-  int64_t advance(const platform::fonts::StrokeGlyph& g) const { return u_of(g, g.right); }
+  int32_t* kept_advances;  // advance + 1 by glyph once known (0 not yet), or null
+  int64_t advance(const platform::fonts::StrokeGlyph& g) const {
+    const int64_t index = &g - strokes->glyphs;
+    if (!kept_advances || index < 0 || index >= 95) return u_of(g, g.right);
+    int32_t& kept = kept_advances[index];
+    if (kept == 0) kept = static_cast<int32_t>(u_of(g, g.right) + 1);
+    return kept - 1;
+  }
   // Pixels from the glyph's left edge to its font x.
   int64_t u_of(const platform::fonts::StrokeGlyph& g, int x) const {
     return round_div(int64_t(x - g.left) * font->cap_height * font->width_num * num,
@@ -79,6 +86,15 @@ bool scaled_font(Scaled* s) {
   s->descent = round_div(int64_t(f->descent) * s->num, s->den);
   s->cap_units = f->strokes->baseline - f->strokes->cap_top;
   s->desc_units = f->strokes->descender - f->strokes->baseline;
+  // The advances of the built-in fonts are kept by font and size once computed.
+  static int32_t kept[3][11][95];
+  const platform::fonts::StrokeFont* const built_in[3] = {
+      &platform::fonts::triplex_strokes, &platform::fonts::small_strokes,
+      &platform::fonts::sansserif_strokes};
+  s->kept_advances = nullptr;
+  for (int i = 0; i < 3; ++i) {
+    if (built_in[i] == f->strokes && state.size >= 1 && state.size <= 10) s->kept_advances = kept[i][state.size];
+  }
   return true;
 }
 
