@@ -182,11 +182,11 @@ int main(int argc, char** argv) {
                                           today.tm_mon + 1, today.tm_year + 1900);
   for (int i = 0; i < preset_length; ++i) {
     run({"xdotool", "key", "BackSpace"}, display);
-    sleep_ms(300);
+    sleep_ms(450);
   }
   for (const char* k : {"1", "5", "minus", "6", "minus", "2", "0", "2", "4", "Return"}) {
     run({"xdotool", "key", k}, display);
-    sleep_ms(300);
+    sleep_ms(450);
   }
   click(display, 105, 442);  // "Draw"
   click(display, 35, 30);    // "SetUp"

@@ -307,11 +307,12 @@ class Session {
     sleep_ms(50);
     run({"xdotool", "click", "1"}, display_);
   }
-  // Keys 300 ms apart: the text field takes one key per blink of its cursor (180 ms).
+  // Keys 450 ms apart: the text field takes one key per blink of its cursor (180 ms) and drops
+  // the keys that came while it was busy, so two keys must never arrive within one blink.
   void keys(const std::vector<std::string>& names) {
     for (const std::string& k : names) {
       run({"xdotool", "key", k}, display_);
-      sleep_ms(300);
+      sleep_ms(450);
     }
   }
 
