@@ -545,7 +545,18 @@ void fillpoly(int n, const int* points) {
     }
     if (count < 2) continue;
     if (count == 2) {  // the common row: one run
-      fill_between(y, std::min(first, second), std::max(first, second));
+      const int64_t a = std::min(first, second), b = std::max(first, second);
+      // With only upright edges the run stays until an edge starts or ends.
+      int64_t until = bottom + 1;
+      bool upright = true;
+      for (const Edge& e : edges) {
+        upright = upright && e.step_f == 0 && e.step_rem == 0;
+        if (e.y0 > y) until = std::min(until, e.y0);
+        if (e.y1 > y) until = std::min(until, e.y1);
+      }
+      if (!upright) until = y + 1;
+      for (; y < until; ++y) fill_between(y, a, b);
+      --y;
       continue;
     }
     std::sort(keys.begin(), keys.end());

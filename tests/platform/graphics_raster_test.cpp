@@ -319,6 +319,28 @@ TEST(fillpoly, slanted_edges_belong_to_the_fill) {
   EXPECT_EQ(px(105, 105), 4);  // inside
 }
 
+// Upright edges only: each row is filled from edge to edge, edges included, whether the shape
+// widens or narrows from one band of rows to the next.
+TEST(fillpoly, upright_shapes_fill_each_band_of_rows) {
+  enter_graphics();
+  setfillstyle(1, 5);  // magenta inside
+  setcolor(5);
+  // An L: x 100..200 on rows 100..150, x 100..150 on rows 150..200; then a T upside down.
+  const int l_shape[] = {100, 100, 200, 100, 200, 150, 150, 150, 150, 200, 100, 200};
+  const int t_shape[] = {330, 300, 350, 300, 350, 340, 380, 340, 380, 360, 300, 360, 300, 340, 330, 340};
+  fillpoly(6, l_shape);
+  fillpoly(8, t_shape);
+  for (int y = 90; y <= 370; ++y) {
+    for (int x = 90; x <= 390; ++x) {
+      const bool in_l = (y >= 100 && y <= 150 && x >= 100 && x <= 200) ||
+                        (y >= 150 && y <= 200 && x >= 100 && x <= 150);
+      const bool in_t = (y >= 300 && y <= 340 && x >= 330 && x <= 350) ||
+                        (y >= 340 && y <= 360 && x >= 300 && x <= 380);
+      ASSERT_EQ(px(x, y), in_l || in_t ? 5 : 0) << x << "," << y;
+    }
+  }
+}
+
 TEST(fillpoly, concave_shape_leaves_its_notch_empty) {
   enter_graphics();
   // A U shape: the notch between the arms stays black.
