@@ -31,13 +31,14 @@ done
 failed=0
 for i in "${!targets[@]}"; do
   t=${targets[$i]}
-  if wait "${pids[$i]}"; then
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/fuzz/$t.log")
-    echo "fuzz $t: ${runs:-?} inputs in ${seconds} s, nothing found"
+  log="$build/fuzz/$t.log"
+  if wait "${pids[$i]}" && [ -f "$log" ] && grep -q '^stat::number_of_executed_units:' "$log"; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    echo "fuzz $t: $runs inputs in ${seconds} s, nothing found"
   else
     failed=1
-    echo "fuzz $t: FAILED (input in $build/fuzz/findings/, log $build/fuzz/$t.log)"
-    tail -n 40 "$build/fuzz/$t.log"
+    echo "fuzz $t: FAILED (input in $build/fuzz/findings/, log $log)"
+    tail -n 40 "$log" 2>/dev/null || echo "(no log: the target did not run)"
   fi
 done
 exit $failed
