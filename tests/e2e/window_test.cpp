@@ -307,8 +307,9 @@ class Session {
     sleep_ms(50);
     run({"xdotool", "click", "1"}, display_);
   }
-  // Keys 450 ms apart: the text field takes one key per blink of its cursor (180 ms) and drops
-  // the keys that came while it was busy, so two keys must never arrive within one blink.
+  // Keys one at a time, 450 ms apart, as a person types them. The field keeps every key at any
+  // pace (its own tests type 20 and 100 keys a second); the pause only lets each key's cell be
+  // drawn before the next key comes.
   void keys(const std::vector<std::string>& names) {
     for (const std::string& k : names) {
       run({"xdotool", "key", k}, display_);
