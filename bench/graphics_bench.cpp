@@ -1,7 +1,7 @@
 // Drawing speed of the graphics library against filling the whole frame once (a memset of
 // 640 x 480 bytes), measured in the same run. Each benchmark reports x_fill: its time per
 // iteration as a multiple of that baseline.
-#include <benchmark/benchmark.h>
+#include "bench/frame_fill_baseline.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,33 +11,6 @@
 #include "platform/graphics.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-void fill_frame() {
-  std::memset(platform::frame_pixels(), 1, platform::kFramePixels);
-  benchmark::ClobberMemory();
-}
-
-// Nanoseconds of one whole-frame fill: what the baseline benchmark measured in this run, or,
-// when it was filtered out, the best of several timed batches after a warm-up.
-double measured_baseline_ns = 0;
-
-double baseline_ns() {
-  if (measured_baseline_ns > 0) return measured_baseline_ns;
-  static const double ns = [] {
-    for (int i = 0; i < 2000; ++i) fill_frame();
-    double best = 1e300;
-    for (int batch = 0; batch < 50; ++batch) {
-      const auto t0 = Clock::now();
-      for (int i = 0; i < 200; ++i) fill_frame();
-      const std::chrono::duration<double, std::nano> d = Clock::now() - t0;
-      best = std::min(best, d.count() / 200);
-    }
-    return best;
-  }();
-  return ns;
-}
 
 void enter_graphics() {
   static const bool ready = [] {
@@ -52,32 +25,14 @@ void enter_graphics() {
   if (!ready) std::abort();
 }
 
-// Runs draw once per iteration; returns the time of one iteration in nanoseconds.
-template <class Draw>
-double time_per_iteration(benchmark::State& state, Draw draw) {
-  enter_graphics();
-  const auto t0 = Clock::now();
-  for (auto _ : state) {
-    draw();
-    benchmark::ClobberMemory();
-  }
-  const std::chrono::duration<double, std::nano> d = Clock::now() - t0;
-  return d.count() / static_cast<double>(state.iterations());
-}
-
-// Runs draw once per iteration and reports its time against the baseline.
+// Runs draw once per iteration, with the program state ready, against the frame-fill baseline.
 template <class Draw>
 void measure(benchmark::State& state, Draw draw) {
-  const double base = baseline_ns();
-  state.counters["x_fill"] = time_per_iteration(state, draw) / base;
+  enter_graphics();
+  ondara_bench::measure(state, draw);
 }
 
-// Registered first, so that the others compare with what it measured.
-void BM_fill_frame_baseline(benchmark::State& state) {
-  const double ns = time_per_iteration(state, fill_frame);
-  if (measured_baseline_ns == 0 || ns < measured_baseline_ns) measured_baseline_ns = ns;
-  state.counters["x_fill"] = ns / measured_baseline_ns;
-}
+using ondara_bench::BM_fill_frame_baseline;
 
 // The main screen's tunnel: 223 nested rectangles of thickness 3.
 void BM_tunnel_223_thick_rectangles(benchmark::State& state) {

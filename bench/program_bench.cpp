@@ -5,7 +5,7 @@
 //
 // Targets (scripts/bench.sh checks them): main screen 30, charts of a new month 5, splash 20,
 // archive dialog 5, setup dialog 5.
-#include <benchmark/benchmark.h>
+#include "bench/frame_fill_baseline.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,33 +25,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-void fill_frame() {
-  std::memset(platform::frame_pixels(), 1, platform::kFramePixels);
-  benchmark::ClobberMemory();
-}
-
-// Nanoseconds of one whole-frame fill: what the baseline benchmark measured in this run, or,
-// when it was filtered out, the best of several timed batches after a warm-up.
-double measured_baseline_ns = 0;
-
-double baseline_ns() {
-  if (measured_baseline_ns > 0) return measured_baseline_ns;
-  static const double ns = [] {
-    for (int i = 0; i < 2000; ++i) fill_frame();
-    double best = 1e300;
-    for (int batch = 0; batch < 50; ++batch) {
-      const auto t0 = Clock::now();
-      for (int i = 0; i < 200; ++i) fill_frame();
-      const std::chrono::duration<double, std::nano> d = Clock::now() - t0;
-      best = std::min(best, d.count() / 200);
-    }
-    return best;
-  }();
-  return ns;
-}
-
 // Graphics mode on, the main screen drawn and the mouse started, as after start-up.
 void start_program() {
   static const bool ready = [] {
@@ -63,30 +36,14 @@ void start_program() {
   benchmark::DoNotOptimize(ready);
 }
 
-template <class Draw>
-double time_per_iteration(benchmark::State& state, Draw draw) {
-  start_program();
-  const auto t0 = Clock::now();
-  for (auto _ : state) {
-    draw();
-    benchmark::ClobberMemory();
-  }
-  const std::chrono::duration<double, std::nano> d = Clock::now() - t0;
-  return d.count() / static_cast<double>(state.iterations());
-}
-
+// Runs draw once per iteration, with the program state ready, against the frame-fill baseline.
 template <class Draw>
 void measure(benchmark::State& state, Draw draw) {
-  const double base = baseline_ns();
-  state.counters["x_fill"] = time_per_iteration(state, draw) / base;
+  start_program();
+  ondara_bench::measure(state, draw);
 }
 
-// Registered first, so that the others compare with what it measured.
-void BM_fill_frame_baseline(benchmark::State& state) {
-  const double ns = time_per_iteration(state, fill_frame);
-  if (measured_baseline_ns == 0 || ns < measured_baseline_ns) measured_baseline_ns = ns;
-  state.counters["x_fill"] = ns / measured_baseline_ns;
-}
+using ondara_bench::BM_fill_frame_baseline;
 
 void BM_draw_main_screen(benchmark::State& state) {
   measure(state, [] {
