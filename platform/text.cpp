@@ -219,6 +219,33 @@ struct GlyphPicture {
   int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // the runs' bounds (none when x1 < x0)
 };
 
+// Walks the strokes of glyph g in font units: each point (u, v) is placed by at(u, v), which
+// returns the pixel (x, y); every stroke segment goes to segment(x0, y0, x1, y1), and a stroke
+// of one point to dot(x, y).
+template <class At, class Segment, class Dot>
+void walk_strokes(const Scaled& s, const platform::fonts::StrokeGlyph* g, At at, Segment segment,
+                  Dot dot) {
+  const platform::fonts::StrokePoint* pts = s.strokes->points + g->first_point;
+  bool down = false;
+  int64_t lx = 0, ly = 0;
+  for (int i = 0; i < g->point_count; ++i) {
+    if (pts[i].x == platform::fonts::kPenUp) {
+      down = false;
+      continue;
+    }
+    const auto [x, y] = at(s.u_of(*g, pts[i].x), s.v_of(pts[i].y));
+    const bool last_of_stroke = i + 1 == g->point_count || pts[i + 1].x == platform::fonts::kPenUp;
+    if (down) {
+      segment(lx, ly, x, y);
+    } else if (last_of_stroke) {
+      dot(x, y);
+    }
+    lx = x;
+    ly = y;
+    down = true;
+  }
+}
+
 constexpr int kKeptGlyphs = 95;
 // By built-in font (triplex, small, sans-serif), size, direction and glyph.
 GlyphPicture kept_glyphs[3][11][2][kKeptGlyphs];
@@ -238,27 +265,13 @@ const GlyphPicture* glyph_picture(const Scaled& s, const platform::fonts::Stroke
   GlyphPicture& picture = kept_glyphs[font][state.size][vertical ? 1 : 0][index];
   if (picture.ready) return &picture;
   std::vector<int64_t> xy;  // pixel pairs
-  const platform::fonts::StrokePoint* pts = s.strokes->points + g->first_point;
-  bool down = false;
-  int64_t lx = 0, ly = 0;
-  for (int i = 0; i < g->point_count; ++i) {
-    if (pts[i].x == platform::fonts::kPenUp) {
-      down = false;
-      continue;
-    }
-    const int64_t u = s.u_of(*g, pts[i].x), v = s.v_of(pts[i].y);
-    const int64_t x = vertical ? v : u, y = vertical ? -u : v;
-    const bool last_of_stroke = i + 1 == g->point_count || pts[i + 1].x == platform::fonts::kPenUp;
-    if (down) {
-      line_pixels(lx, ly, x, y, &xy);
-    } else if (last_of_stroke) {  // a stroke of one point is a dot
-      xy.push_back(x);
-      xy.push_back(y);
-    }
-    lx = x;
-    ly = y;
-    down = true;
-  }
+  walk_strokes(
+      s, g, [&](int64_t u, int64_t v) { return std::pair<int64_t, int64_t>(vertical ? v : u, vertical ? -u : v); },
+      [&](int64_t x0, int64_t y0, int64_t x1, int64_t y1) { line_pixels(x0, y0, x1, y1, &xy); },
+      [&](int64_t x, int64_t y) {
+        xy.push_back(x);
+        xy.push_back(y);
+      });
   std::vector<std::pair<int64_t, int64_t>> pixels;  // (y, x)
   for (size_t i = 0; i + 1 < xy.size(); i += 2) pixels.emplace_back(xy[i + 1], xy[i]);
   std::sort(pixels.begin(), pixels.end());
@@ -311,23 +324,10 @@ void draw_stroked_text(const Clip& clip, const Scaled& s, const Placement& p, co
       pen += s.advance(*g);
       continue;
     }
-    const platform::fonts::StrokePoint* pts = s.strokes->points + g->first_point;
-    bool down = false;
-    int64_t lx = 0, ly = 0;
-    for (int i = 0; i < g->point_count; ++i) {
-      if (pts[i].x == platform::fonts::kPenUp) {
-        down = false;
-        continue;
-      }
-      const int64_t u = pen + s.u_of(*g, pts[i].x), v = s.v_of(pts[i].y);
-      const int64_t x = p.px(u, v), y = p.py(u, v);
-      const bool last_of_stroke = i + 1 == g->point_count || pts[i + 1].x == platform::fonts::kPenUp;
-      if (down) draw_line(clip, lx, ly, x, y, colour, 0xFFFF, false);
-      else if (last_of_stroke) plot(clip, x, y, colour);  // a stroke of one point is a dot
-      lx = x;
-      ly = y;
-      down = true;
-    }
+    walk_strokes(
+        s, g, [&](int64_t u, int64_t v) { return std::pair<int64_t, int64_t>(p.px(pen + u, v), p.py(pen + u, v)); },
+        [&](int64_t x0, int64_t y0, int64_t x1, int64_t y1) { draw_line(clip, x0, y0, x1, y1, colour, 0xFFFF, false); },
+        [&](int64_t x, int64_t y) { plot(clip, x, y, colour); });
     pen += s.advance(*g);
   }
 }
