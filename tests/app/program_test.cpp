@@ -13,15 +13,9 @@
 using scenario::Frame;
 using scenario::px;
 using scenario::TextPlace;
+using scenario::at;
 
 namespace {
-
-TextPlace at(int x, int y) {
-  TextPlace p;
-  p.x = x;
-  p.y = y;
-  return p;
-}
 
 // Hands an entry to the main loop as the archive dialog does, then presses the left button
 // on an empty part of the screen so that the loop makes a pass with the button down.

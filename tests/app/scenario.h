@@ -44,6 +44,14 @@ struct TextPlace {
   int x = 0, y = 0;
 };
 
+// A text at (x, y) of the whole screen in the 8 x 8 font, left and top justified.
+inline TextPlace at(int x, int y) {
+  TextPlace p;
+  p.x = x;
+  p.y = y;
+  return p;
+}
+
 // The frame of the text drawn in white at its place on a black screen.
 Frame render_text(const TextPlace& place, const std::string& text);
 

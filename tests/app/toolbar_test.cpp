@@ -17,15 +17,9 @@
 using scenario::Frame;
 using scenario::px;
 using scenario::TextPlace;
+using scenario::at;
 
 namespace {
-
-TextPlace at(int x, int y) {
-  TextPlace p;
-  p.x = x;
-  p.y = y;
-  return p;
-}
 
 // Points on the toolbar and in the dialogs.
 constexpr int kBackX = 70, kForwardX = 140, kMonthY = 412;
