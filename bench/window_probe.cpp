@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/x_server.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -57,28 +59,6 @@ bool run(const std::vector<std::string>& args, const std::string& display) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Starts Xvfb on a display number it picks itself; returns ":N", or "" on failure.
-std::string start_x_server(pid_t* pid) {
-  int fds[2];
-  if (pipe(fds) != 0) return "";
-  *pid = fork();
-  if (*pid == 0) {
-    close(fds[0]);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
-           "tcp", "-noreset", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string number;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  return number.empty() ? "" : ":" + number;
-}
 
 // The screen pixel (x, y) as 0xRRGGBB (the window lies at the screen's top left).
 unsigned long pixel(Display* x, int px, int py) {
@@ -132,12 +112,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string program = fs::absolute(argv[1]).string();
-  pid_t server = -1;
-  const std::string display = start_x_server(&server);
+  const test_support::XServer server;
+  const std::string display = server.display();
   Display* x = display.empty() ? nullptr : XOpenDisplay(display.c_str());
   if (!x) {
     std::fprintf(stderr, "window_probe: no X server (is Xvfb installed?)\n");
-    if (server > 0) kill(server, SIGTERM);
     return 1;
   }
   const fs::path dir = fs::temp_directory_path() / ("ondara-probe-" + std::to_string(getpid()));
@@ -212,8 +191,6 @@ int main(int argc, char** argv) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
 
   XCloseDisplay(x);
-  kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
   fs::remove_all(dir);
   return ok ? 0 : 1;
 }
