@@ -414,52 +414,50 @@ Script& Script::fail(ScriptFailure kind, int nth) {
   return *this;
 }
 
+namespace {
+
+// Appends a command of the kind to the script and returns it, for its arguments.
+ScriptCommand& add(Script& script, ScriptCommand::Kind kind) {
+  script.commands.emplace_back();
+  script.commands.back().kind = kind;
+  return script.commands.back();
+}
+
+}  // namespace
+
 Script& Script::move(int x, int y) {
-  ScriptCommand c;
-  c.kind = ScriptCommand::Kind::move;
+  ScriptCommand& c = add(*this, ScriptCommand::Kind::move);
   c.x = x;
   c.y = y;
-  commands.push_back(std::move(c));
   return *this;
 }
 
 Script& Script::press() {
-  ScriptCommand c;
-  c.kind = ScriptCommand::Kind::press;
-  commands.push_back(std::move(c));
+  add(*this, ScriptCommand::Kind::press);
   return *this;
 }
 
 Script& Script::release() {
-  ScriptCommand c;
-  c.kind = ScriptCommand::Kind::release;
-  commands.push_back(std::move(c));
+  add(*this, ScriptCommand::Kind::release);
   return *this;
 }
 
 Script& Script::click(int x, int y) {
-  ScriptCommand c;
-  c.kind = ScriptCommand::Kind::click;
+  ScriptCommand& c = add(*this, ScriptCommand::Kind::click);
   c.x = x;
   c.y = y;
-  commands.push_back(std::move(c));
   return *this;
 }
 
 Script& Script::key(int code) {
-  ScriptCommand c;
-  c.kind = ScriptCommand::Kind::key;
-  c.code = code;
-  commands.push_back(std::move(c));
+  add(*this, ScriptCommand::Kind::key).code = code;
   return *this;
 }
 
 Script& Script::key_extended(int scan_code) {
-  ScriptCommand c;
-  c.kind = ScriptCommand::Kind::key;
+  ScriptCommand& c = add(*this, ScriptCommand::Kind::key);
   c.code = scan_code;
   c.extended = true;
-  commands.push_back(std::move(c));
   return *this;
 }
 
@@ -471,36 +469,26 @@ Script& Script::key_name(const std::string& name) {
 }
 
 Script& Script::type(const std::string& utf8_text) {
-  ScriptCommand c;
-  c.kind = ScriptCommand::Kind::type;
-  std::string what;
-  if (!utf8_to_cp437(utf8_text, &c.text, &what)) throw std::invalid_argument(what);
-  commands.push_back(std::move(c));
+  std::string codes, what;
+  if (!utf8_to_cp437(utf8_text, &codes, &what)) throw std::invalid_argument(what);
+  add(*this, ScriptCommand::Kind::type).text = std::move(codes);
   return *this;
 }
 
 Script& Script::wait(unsigned ms) {
-  ScriptCommand c;
-  c.kind = ScriptCommand::Kind::wait;
-  c.ms = ms;
-  commands.push_back(std::move(c));
+  add(*this, ScriptCommand::Kind::wait).ms = ms;
   return *this;
 }
 
 Script& Script::shot(const std::string& file, bool with_pointer) {
-  ScriptCommand c;
-  c.kind = ScriptCommand::Kind::shot;
+  ScriptCommand& c = add(*this, ScriptCommand::Kind::shot);
   c.text = file;
   c.pointer = with_pointer;
-  commands.push_back(std::move(c));
   return *this;
 }
 
 Script& Script::call(std::function<void()> probe) {
-  ScriptCommand c;
-  c.kind = ScriptCommand::Kind::call;
-  c.probe = std::move(probe);
-  commands.push_back(std::move(c));
+  add(*this, ScriptCommand::Kind::call).probe = std::move(probe);
   return *this;
 }
 
