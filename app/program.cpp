@@ -10,7 +10,7 @@
 #include "app/screens.h"
 #include "app/toolbar.h"
 #include "archive/names.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "platform/host.h"
 #include "toolkit/draw.h"
 #include "toolkit/mouse.h"

@@ -6,9 +6,9 @@
 
 #include "app/toolbar_tables.h"
 #include "editions/texts.h"
-#include "engine/charts.h"
-#include "platform/graphics.h"
-#include "platform/pc.h"
+#include "charts/charts.h"
+#include "platform/graphics/graphics.h"
+#include "platform/devices/pc.h"
 #include "setup/settings.h"
 #include "toolkit/draw.h"
 #include "toolkit/mouse.h"

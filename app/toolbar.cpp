@@ -14,11 +14,12 @@
 #include "app/toolbar_tables.h"
 #include "archive/dialog.h"
 #include "archive/names.h"
-#include "engine/charts.h"
+#include "charts/charts.h"
 #include "engine/dates.h"
-#include "platform/graphics.h"
-#include "platform/pc.h"
+#include "platform/graphics/graphics.h"
+#include "platform/devices/pc.h"
 #include "setup/dialog.h"
+#include "setup/settings.h"
 #include "toolkit/draw.h"
 #include "toolkit/mouse.h"
 #include "toolkit/textfield.h"
@@ -95,6 +96,7 @@ void month_button_loop(int16_t b) {
 // Saves the screen under the setup dialog and puts it back afterwards; without memory for
 // the save-under the main loop draws the whole main screen again.
 void setup_command() {
+  const Settings before = settings;
   hide_pointer();
   const unsigned n = imagesize(kSetupX1, kSetupY1, kSetupX2, kSetupY2);
   void* block = alloc_block(n + 4);
@@ -110,6 +112,9 @@ void setup_command() {
     redraw_requested = 1;
     run_setup_dialog();
   }
+  // Charts on the screen were drawn in the old settings: the next Draw draws anew (Settings
+  // is sixteen-bit fields without padding, so the bytes compare the choices).
+  if (std::memcmp(&before, &settings, sizeof settings) != 0) forget_last_charted_dates();
 }
 
 void run_command(int16_t b) {

@@ -7,8 +7,8 @@
 
 #include "archive/names.h"
 #include "editions/texts.h"
-#include "platform/graphics.h"
-#include "platform/pc.h"
+#include "platform/graphics/graphics.h"
+#include "platform/devices/pc.h"
 #include "toolkit/draw.h"
 #include "toolkit/mouse.h"
 #include "toolkit/textfield.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/dates.h"
-#include "platform/cp437.h"
+#include "platform/graphics/cp437.h"
 
 NameList name_list;
 char entry_text[40];

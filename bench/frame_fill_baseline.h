@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "platform/frame.h"
+#include "platform/display/frame.h"
 
 namespace ondara_bench {
 

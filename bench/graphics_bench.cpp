@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstring>
 
-#include "platform/frame.h"
-#include "platform/graphics.h"
+#include "platform/display/frame.h"
+#include "platform/graphics/graphics.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/host_script/script_host.h"
+#include "platform/hosts/script/script_host.h"
 
 namespace {
 

@@ -4,9 +4,8 @@
 #include "setup/dialog.h"
 
 #include "editions/texts.h"
-#include "engine/charts.h"
-#include "platform/graphics.h"
-#include "platform/pc.h"
+#include "platform/graphics/graphics.h"
+#include "platform/devices/pc.h"
 #include "toolkit/draw.h"
 #include "toolkit/mouse.h"
 
@@ -169,8 +168,6 @@ int16_t act_on(const ClickArea& area, int16_t y) {
       break;
     case kSave:
       settings = settings_draft;
-      // The charts on record were drawn in the old colours: the next Draw draws anew.
-      forget_last_charted_dates();
       closing = 1;
       draw_button_down(285, 390, 355, 410, edition_texts.setup_save_label);
       break;

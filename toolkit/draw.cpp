@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/graphics.h"
-#include "platform/pc.h"
+#include "platform/graphics/graphics.h"
+#include "platform/devices/pc.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <bit>
 #include <cstddef>
 
-#include "platform/graphics.h"
-#include "platform/mouse_driver.h"
-#include "platform/pc.h"
+#include "platform/graphics/graphics.h"
+#include "platform/devices/mouse_driver.h"
+#include "platform/devices/pc.h"
 
 MouseRegs mouse_regs;
 

@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "platform/graphics.h"
-#include "platform/pc.h"
+#include "platform/graphics/graphics.h"
+#include "platform/devices/pc.h"
 
 namespace {
 

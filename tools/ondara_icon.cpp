@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame.h"
-#include "platform/graphics.h"
+#include "platform/display/frame.h"
+#include "platform/graphics/graphics.h"
 #include "platform/host.h"
 
 // The graphics library's host: no window, no input, no time; drawing only.

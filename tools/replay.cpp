@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/host_script/script_host.h"
+#include "platform/hosts/script/script_host.h"
 
 int main(int argc, char** argv) {
   const char* name = argc > 0 ? argv[0] : "ondara_replay";

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/frame.h"
-#include "platform/graphics.h"
+#include "platform/display/frame.h"
+#include "platform/graphics/graphics.h"
 #include "platform/host.h"
 #include "toolkit/draw.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_script/script_host.h"
+#include "platform/hosts/script/script_host.h"
 
 namespace scenario {
 

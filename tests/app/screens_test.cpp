@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/pc.h"
+#include "platform/graphics/graphics.h"
+#include "platform/devices/pc.h"
 #include "tests/app/scenario.h"
 
 using scenario::Frame;

@@ -3,6 +3,7 @@
 // every command end to end through the dialogs and the charts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -10,7 +11,7 @@
 #include "app/toolbar.h"
 #include "app/toolbar_tables.h"
 #include "archive/names.h"
-#include "engine/charts.h"
+#include "charts/charts.h"
 #include "setup/settings.h"
 #include "tests/app/scenario.h"
 
@@ -334,6 +335,37 @@ TEST(handle_toolbar_press, saved_colour_shows_at_the_next_draw) {
   EXPECT_EQ(px(first, kPhysicalDay1X, kPhysicalDay1Y), 1) << "blue before";
   EXPECT_EQ(px(second, kPhysicalDay1X, kPhysicalDay1Y), 4) << "red after Save and Draw";
   EXPECT_EQ(px(second, 65, 101), 4) << "the physical legend dot red";
+}
+
+// The charted dates are forgotten by the setup command only when the dialog changed the
+// settings: Save with a change, not Save without one, nor Exit after changes.
+TEST(handle_toolbar_press, setup_forgets_the_charted_dates_only_when_the_settings_changed) {
+  struct Case {
+    const char* what;
+    bool change;   // click the red cell of the physical row first
+    bool save;     // Save! (else Exit!)
+    bool forgets;  // last_charted_dates zeroed afterwards
+  };
+  const Settings initial = settings;
+  for (const Case& c : {Case{"save with a change", true, true, true},
+                        Case{"save without a change", false, true, false},
+                        Case{"exit after a change", true, false, false}}) {
+    SCOPED_TRACE(c.what);
+    settings = initial;
+    platform::Script s;
+    scenario::leave_splash(s);
+    force_person(s, "Rossi Mario,15-1-1960");
+    force_forecast(s, "1-3-1994");
+    s.click(kDrawX, kDrawY).wait(600);
+    s.click(kSetupX, kSetupY).wait(800);
+    if (c.change) s.click(318, 188).wait(300);
+    s.click(c.save ? kSetupSaveX : kSetupExitX, kSetupButtonY).wait(800);
+    DateYMD after[2] = {};
+    s.call([&after] { std::copy(last_charted_dates, last_charted_dates + 2, after); });
+    scenario::run(s);
+    EXPECT_EQ(after[0].year, c.forgets ? 0 : 1960);
+    EXPECT_EQ(after[1].year, c.forgets ? 0 : 1994);
+  }
 }
 
 TEST(handle_toolbar_press, draw_after_a_redraw_draws_again) {

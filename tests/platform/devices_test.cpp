@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/host_script/script_host.h"
-#include "platform/pc.h"
+#include "platform/hosts/script/script_host.h"
+#include "platform/devices/pc.h"
 
 namespace {
 

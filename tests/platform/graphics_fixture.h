@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "platform/frame.h"
-#include "platform/graphics.h"
+#include "platform/display/frame.h"
+#include "platform/graphics/graphics.h"
 #include "tests/platform/fake_host.h"
 
 inline int px(int x, int y) { return platform::frame_pixels()[y * platform::kFrameWidth + x]; }

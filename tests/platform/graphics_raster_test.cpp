@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/frame.h"
-#include "platform/graphics.h"
+#include "platform/display/frame.h"
+#include "platform/graphics/graphics.h"
 #include "tests/platform/graphics_fixture.h"
 
 namespace {

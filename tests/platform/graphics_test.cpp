@@ -1,5 +1,5 @@
 // Start, registration, results, viewport and clipping, colours and image blocks.
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame.h"
-#include "platform/raster.h"
+#include "platform/display/frame.h"
+#include "platform/graphics/private/raster.h"
 #include "tests/platform/fake_host.h"
 #include "tests/platform/graphics_fixture.h"
 

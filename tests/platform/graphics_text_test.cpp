@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/frame.h"
-#include "platform/graphics.h"
+#include "platform/display/frame.h"
+#include "platform/graphics/graphics.h"
 #include "tests/platform/graphics_fixture.h"
 
 namespace {

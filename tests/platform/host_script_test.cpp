@@ -1,4 +1,4 @@
-#include "platform/host_script/script_host.h"
+#include "platform/hosts/script/script_host.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame.h"
+#include "platform/display/frame.h"
 #include "platform/host.h"
-#include "platform/mouse_driver.h"
-#include "platform/pc.h"
+#include "platform/devices/mouse_driver.h"
+#include "platform/devices/pc.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/host_sdl/host_sdl.h"
+#include "platform/hosts/sdl/host_sdl.h"
 
 namespace {
 

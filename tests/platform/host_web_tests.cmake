@@ -14,7 +14,7 @@ if(ONDARA_EMCMAKE AND ONDARA_NODE AND ONDARA_NPM AND ONDARA_CHROMIUM)
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DWORK_DIR=${_web}
             -DEMCMAKE=${ONDARA_EMCMAKE} -DNPM=${ONDARA_NPM}
             -DNODE_PATH=${ONDARA_EMSCRIPTEN_NODE_PATH}
-            -P ${CMAKE_CURRENT_LIST_DIR}/host_web/setup.cmake)
+            -P ${CMAKE_CURRENT_LIST_DIR}/hosts/web/setup.cmake)
   set_tests_properties(host_web.setup PROPERTIES FIXTURES_SETUP host_web TIMEOUT 900)
 
   # English at scale 2, Italian at scale 1: the pointer mapping at two scales.
@@ -22,7 +22,7 @@ if(ONDARA_EMCMAKE AND ONDARA_NODE AND ONDARA_NPM AND ONDARA_CHROMIUM)
   set(_viewport_it 900x600)
   foreach(edition en it)
     add_test(NAME host_web.user_session_${edition}
-      COMMAND ${ONDARA_NODE} ${CMAKE_CURRENT_LIST_DIR}/host_web/host_web_test.mjs
+      COMMAND ${ONDARA_NODE} ${CMAKE_CURRENT_LIST_DIR}/hosts/web/host_web_test.mjs
               --edition ${edition} --pages ${_web}/pages
               --replay $<TARGET_FILE:ondara_replay_${edition}>
               --archive ${CMAKE_SOURCE_DIR}/data/NOMI.RTM

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/mouse_driver.h"
+#include "platform/devices/mouse_driver.h"
 
 namespace {
 

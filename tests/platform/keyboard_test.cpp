@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/pc.h"
+#include "platform/devices/pc.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "platform/mouse_driver.h"
+#include "platform/devices/mouse_driver.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "platform/frame.h"
+#include "platform/display/frame.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include <cstdio>
 
-#include "platform/frame.h"
+#include "platform/display/frame.h"
 #include "platform/host.h"
-#include "platform/mouse_driver.h"
-#include "platform/pc.h"
+#include "platform/devices/mouse_driver.h"
+#include "platform/devices/pc.h"
 
 namespace {
 

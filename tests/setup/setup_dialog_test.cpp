@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/charts.h"
-#include "platform/frame.h"
-#include "platform/graphics.h"
-#include "platform/host_script/script_host.h"
-#include "platform/pc.h"
+#include "charts/charts.h"
+#include "platform/display/frame.h"
+#include "platform/graphics/graphics.h"
+#include "platform/hosts/script/script_host.h"
+#include "platform/devices/pc.h"
 #include "setup/settings.h"
 #include "toolkit/draw.h"
 #include "toolkit/mouse.h"
@@ -245,10 +245,8 @@ TEST(setup_event_loop, exit_after_edits_leaves_settings_unchanged) {
   EXPECT_TRUE(same_settings(settings, defaults));
 }
 
-TEST(setup_event_loop, save_copies_the_whole_draft_and_forgets_the_charted_dates) {
+TEST(setup_event_loop, save_copies_the_whole_draft) {
   reset_state();
-  last_charted_dates[0] = DateYMD{1990, 1, 1};
-  last_charted_dates[1] = DateYMD{1994, 3, 5};
   Script s;
   s.wait(100);
   for (const auto& [x, y] : {std::pair{130, 185}, {130, 365}, {315, 188}, {360, 203}, {330, 270},
@@ -267,8 +265,6 @@ TEST(setup_event_loop, save_copies_the_whole_draft_and_forgets_the_charted_dates
   expected.general_grid_colour = ColourChoice{4, 0};
   EXPECT_TRUE(same_settings(settings, expected));
   EXPECT_EQ(colour_code(settings.emotional_colour), 60);  // light red
-  EXPECT_EQ(last_charted_dates[0].year, 0);
-  EXPECT_EQ(last_charted_dates[1].year, 0);
 }
 
 TEST(setup_event_loop, lower_backdrop_circle_and_save_give_the_millimetre_grid) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame.h"
-#include "platform/graphics.h"
-#include "platform/host_script/script_host.h"
+#include "platform/display/frame.h"
+#include "platform/graphics/graphics.h"
+#include "platform/hosts/script/script_host.h"
 
 namespace {
 

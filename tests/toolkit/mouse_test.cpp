@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/host_script/script_host.h"
-#include "platform/mouse_driver.h"
-#include "platform/pc.h"
+#include "platform/graphics/graphics.h"
+#include "platform/hosts/script/script_host.h"
+#include "platform/devices/mouse_driver.h"
+#include "platform/devices/pc.h"
 #include "toolkit/draw.h"
 
 namespace {

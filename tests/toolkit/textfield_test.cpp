@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame.h"
-#include "platform/graphics.h"
-#include "platform/host_script/script_host.h"
-#include "platform/pc.h"
+#include "platform/display/frame.h"
+#include "platform/graphics/graphics.h"
+#include "platform/hosts/script/script_host.h"
+#include "platform/devices/pc.h"
 #include "toolkit/draw.h"
 
 namespace {

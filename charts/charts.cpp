@@ -1,0 +1,242 @@
+// The draw command: weekday initials, grids, the three cycle curves and the overall curve,
+// the charted month and birth date under the chart date label, and the legend dots.
+#include "charts/charts.h"
+
+#include <cstdio>
+
+#include "archive/names.h"
+#include "editions/texts.h"
+#include "engine/cycles.h"
+#include "engine/dates.h"
+#include "platform/graphics/graphics.h"
+#include "setup/settings.h"
+
+char forecast_date_text[19];
+
+DateYMD last_charted_dates[2];
+char chart_value_text[30];
+int16_t last_label_weekday = -1;
+int16_t last_label_count;
+double cycle_values_buffer[31];
+double general_values[31];
+
+const char* const (&weekday_initials)[7] = edition_texts.weekday_initials;
+
+const int monthly_clear_polygon[10] = {43, 106, 600, 106, 600, 210, 43, 210, 43, 107};
+const int general_clear_polygon[10] = {43, 276, 600, 276, 600, 380, 43, 380, 43, 277};
+
+namespace {
+
+// Fixed colour codes.
+constexpr int kBackground = 7;   // light grey: the panel background, used to erase
+constexpr int kValueText = 57;   // light blue: the charted month and birth date
+constexpr int kSunday = 60;      // light red
+constexpr int kWeekday = 1;      // blue
+constexpr int kDotRim = 63;      // white
+
+constexpr int16_t kSundayIndex = 3;
+
+// Places of the texts, absolute.
+constexpr int kValueTextX = 480, kValueTextY = 405;
+constexpr int kInitialsX = 50, kInitialsY = 230, kDayWidth = 18;
+
+// Fill style solid.
+constexpr int kSolidFill = 1;
+// Line styles.
+constexpr int kSolidLine = 0, kDottedLine = 1;
+
+// The two charts: the viewport the grid is drawn in (clipping off) and the viewport the curves
+// are drawn in (clipping on), absolute.
+struct ChartViewports {
+  int grid_left, grid_top, grid_right, grid_bottom;
+  int curve_left, curve_top, curve_right, curve_bottom;
+};
+constexpr ChartViewports kMonthly = {43, 82, 600, 232, 43, 107, 600, 237};
+constexpr ChartViewports kOverall = {43, 252, 600, 402, 42, 277, 599, 407};
+
+bool same_date(const DateYMD& a, const DateYMD& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+void whole_screen() { setviewport(0, 0, 639, 479, 1); }
+
+// Draws the grid of the chosen style in the current viewport.
+void draw_grid(int16_t colour) {
+  if (settings.grid_style != 0) {
+    draw_squared_grid(colour);
+  } else {
+    draw_millimetre_grid(colour);
+  }
+}
+
+// Clears one chart's area in the background colour.
+void clear_chart(const int* polygon) {
+  setfillstyle(kSolidFill, kBackground);
+  setcolor(kBackground);
+  fillpoly(5, polygon);
+}
+
+// Draws (or, in the background colour, erases) count initials from weekday w on.
+void draw_initials(int16_t w, int16_t count, bool erase) {
+  for (int i = 0; i < count; ++i) {
+    if (erase) {
+      setcolor(kBackground);
+    } else {
+      setcolor(w == kSundayIndex ? kSunday : kWeekday);
+    }
+    outtextxy(kInitialsX + kDayWidth * i, kInitialsY, weekday_initials[w]);
+    w = static_cast<int16_t>((w + 1) % 7);
+  }
+}
+
+}  // namespace
+
+void forget_last_charted_dates() {
+  last_charted_dates[0] = DateYMD{0, 0, 0};
+  last_charted_dates[1] = DateYMD{0, 0, 0};
+}
+
+void draw_legend_dots() {
+  struct Dot {
+    const ColourChoice* choice;
+    int x, y;
+  };
+  const Dot dots[4] = {{&settings.physical_colour, 65, 101},
+                       {&settings.emotional_colour, 187, 101},
+                       {&settings.mental_colour, 312, 101},
+                       {&settings.general_colour, 65, 271}};
+  whole_screen();
+  for (const Dot& dot : dots) {
+    setfillstyle(kSolidFill, colour_code(*dot.choice));
+    setcolor(kDotRim);
+    fillellipse(dot.x, dot.y, 3, 3);
+  }
+}
+
+void draw_squared_grid(int16_t colour) {
+  setcolor(colour);
+  setlinestyle(kDottedLine, 1, 1);
+  for (int x = 18; x < 556; x += 18) {
+    line(x, 25, x, 125);
+  }
+  for (int y = 25; y <= 125; y += 10) {
+    line(0, y, 556, y);
+  }
+  setlinestyle(kSolidLine, 1, 1);
+  if (colour >= 56 && colour <= 61) {
+    setcolor(colour - 56);
+    line(0, 75, 556, 75);
+  }
+}
+
+void draw_millimetre_grid(int16_t colour) {
+  setcolor(colour);
+  setlinestyle(kSolidLine, 1, 1);
+  for (int x = 0; x < 558; x += 3) {
+    line(x + 1, 25, x + 1, 125);
+    if (x % 18 == 0) {
+      line(x, 25, x, 125);
+    }
+  }
+  for (int y = 25; y <= 126; y += 2) {
+    line(1, y, 555, y);
+    if ((y - 25) % 20 == 0) {
+      line(1, y - 1, 555, y - 1);
+    }
+  }
+  setlinestyle(kSolidLine, 1, 1);
+}
+
+void plot_curve(int16_t count, const double* values) {
+  for (int k = 0; k < count; ++k) {
+    const int x = 9 + 18 * k;
+    const int y = static_cast<int>((1.0 - values[k]) * 50.0);
+    if (k == 0) {
+      moveto(x, y);
+    } else {
+      lineto(x, y);
+    }
+  }
+}
+
+void draw_charts() {
+  int16_t birth_day = 0, birth_month = 0, birth_year = 0;
+  if (!parse_date_text(birth_date_text, &birth_day, &birth_month, &birth_year)) {
+    return;
+  }
+  int16_t day = 0, month = 0, year = 0;
+  if (!parse_date_text(forecast_date_text, &day, &month, &year)) {
+    return;
+  }
+  const DateYMD birth = {birth_year, birth_month, birth_day};
+  const DateYMD forecast = {year, month, day};
+  if (same_date(birth, last_charted_dates[0]) && same_date(forecast, last_charted_dates[1])) {
+    return;
+  }
+
+  whole_screen();
+  draw_legend_dots();
+  last_charted_dates[0] = birth;
+  last_charted_dates[1] = forecast;
+
+  // The charted month and birth date, replacing the last ones.
+  settextjustify(0, 2);
+  setcolor(kBackground);
+  outtextxy(kValueTextX, kValueTextY, chart_value_text);
+  // The fields of valid dates are positive, days and months below 256 and years below 65536,
+  // which tells the compiler that the text fits.
+  std::snprintf(chart_value_text, sizeof chart_value_text, "%d/%d %d-%d-%d",
+                static_cast<uint8_t>(month), static_cast<uint16_t>(year),
+                static_cast<uint8_t>(birth_day), static_cast<uint8_t>(birth_month),
+                static_cast<uint16_t>(birth_year));
+  setcolor(kValueText);
+  outtextxy(kValueTextX, kValueTextY, chart_value_text);
+
+  const auto days = static_cast<int16_t>(days_in_month(forecast));
+
+  // The weekday initials under the monthly chart, replacing the last row.
+  if (last_label_weekday != -1) {
+    draw_initials(last_label_weekday, last_label_count, true);
+  }
+  last_label_weekday = weekday_index(1, month, year);
+  draw_initials(last_label_weekday, days, false);
+  last_label_count = days;
+
+  // Monthly chart: the three cycles, summed into the general efficiency on the way.
+  clear_chart(monthly_clear_polygon);
+  setviewport(kMonthly.grid_left, kMonthly.grid_top, kMonthly.grid_right, kMonthly.grid_bottom, 0);
+  draw_grid(colour_code(settings.biorhythm_grid_colour));
+  setviewport(kMonthly.curve_left, kMonthly.curve_top, kMonthly.curve_right,
+              kMonthly.curve_bottom, 1);
+
+  setcolor(colour_code(settings.physical_colour));
+  fill_cycle_values(0, cycle_values_buffer, birth, forecast);
+  plot_curve(days, cycle_values_buffer);
+  for (int d = 0; d < days; ++d) {
+    general_values[d] = cycle_values_buffer[d];
+  }
+
+  setcolor(colour_code(settings.emotional_colour));
+  fill_cycle_values(1, cycle_values_buffer, birth, forecast);
+  plot_curve(days, cycle_values_buffer);
+  for (int d = 0; d < days; ++d) {
+    general_values[d] = cycle_values_buffer[d] + general_values[d];
+  }
+
+  setcolor(colour_code(settings.mental_colour));
+  fill_cycle_values(2, cycle_values_buffer, birth, forecast);
+  plot_curve(days, cycle_values_buffer);
+  for (int d = 0; d < days; ++d) {
+    general_values[d] = (general_values[d] + cycle_values_buffer[d]) / 3.0;
+  }
+
+  // Overall chart.
+  whole_screen();
+  clear_chart(general_clear_polygon);
+  setviewport(kOverall.grid_left, kOverall.grid_top, kOverall.grid_right, kOverall.grid_bottom, 0);
+  draw_grid(colour_code(settings.general_grid_colour));
+  setviewport(kOverall.curve_left, kOverall.curve_top, kOverall.curve_right,
+              kOverall.curve_bottom, 1);
+  setcolor(colour_code(settings.general_colour));
+  plot_curve(days, general_values);
+}

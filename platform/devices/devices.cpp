@@ -1,0 +1,159 @@
+// The rest of the PC: the keyboard buffer, the speaker, the millisecond delay, the 18.2 Hz
+// tick clock, the system date, the text console, program exit and the save-under heap.
+// The hosts feed the keyboard and supply time, sound and the console (host.h).
+//
+// Not emulated: shift states and scan codes of ordinary keys, the speaker's timer channel
+// (a tone is a frequency, on or off), the BIOS tick counter's midnight wrap.
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "platform/graphics/cp437.h"
+#include "platform/host.h"
+#include "platform/devices/pc.h"
+#include "platform/graphics/utf8.h"
+
+namespace platform {
+namespace {
+
+// The keyboard buffer: whole keys, so that a full buffer never splits an extended key.
+struct Keyboard {
+  static constexpr int kCapacity = 64;  // keys
+  struct Key {
+    uint8_t code;  // the first byte: the character, or 0 for an extended key
+    uint8_t scan;  // an extended key's second byte (its scan code)
+  };
+  Key keys[kCapacity] = {};
+  int head = 0;            // index of the oldest key
+  int count = 0;           // keys waiting
+  int pending_scan = -1;   // second byte of an extended key whose 0 was read, else -1
+};
+Keyboard keyboard;
+
+unsigned speaker = 0;      // frequency sounding now in Hz, 0 when off
+std::set<void*> blocks;    // heap blocks handed out and not yet released
+
+void push_key(uint8_t code, uint8_t scan) {
+  if (keyboard.count == Keyboard::kCapacity) return;
+  keyboard.keys[(keyboard.head + keyboard.count) % Keyboard::kCapacity] = {code, scan};
+  ++keyboard.count;
+}
+
+}  // namespace
+
+void keyboard_push(uint8_t code) {
+  if (code != 0) push_key(code, 0);
+}
+
+void keyboard_push_extended(uint8_t scan_code) { push_key(0, scan_code); }
+
+void keyboard_clear() {
+  keyboard.head = 0;
+  keyboard.count = 0;
+  keyboard.pending_scan = -1;
+}
+
+void keyboard_push_text(const char* utf8) {
+  const char* p = utf8;
+  const char* end = utf8 + std::strlen(utf8);
+  while (p < end) {
+    uint32_t cp;
+    if (!utf8_next(&p, end, &cp)) continue;
+    const int code = unicode_to_cp437(cp);
+    if (code > 0) keyboard_push(static_cast<uint8_t>(code));
+  }
+}
+
+bool keyboard_pop(uint8_t* code) {
+  if (keyboard.pending_scan >= 0) {
+    *code = static_cast<uint8_t>(keyboard.pending_scan);
+    keyboard.pending_scan = -1;
+    return true;
+  }
+  if (keyboard.count == 0) return false;
+  const Keyboard::Key key = keyboard.keys[keyboard.head];
+  keyboard.head = (keyboard.head + 1) % Keyboard::kCapacity;
+  --keyboard.count;
+  *code = key.code;
+  if (key.code == 0) keyboard.pending_scan = key.scan;
+  return true;
+}
+
+bool keyboard_waiting() { return keyboard.pending_scan >= 0 || keyboard.count > 0; }
+
+unsigned speaker_frequency() { return speaker; }
+
+int run_program(int (*entry)()) {
+  int status;
+  try {
+    status = entry();
+  } catch (const ProgramExit& exit) {
+    status = exit.status;
+  }
+  // A program's heap ends with it, also when it was stopped inside a dialog.
+  for (void* block : blocks) std::free(block);
+  blocks.clear();
+  return status;
+}
+
+size_t blocks_in_use() { return blocks.size(); }
+
+void reset_devices() {
+  keyboard_clear();
+  speaker = 0;
+  for (void* block : blocks) std::free(block);
+  blocks.clear();
+}
+
+}  // namespace platform
+
+int kbhit() {
+  host::poll();
+  return platform::keyboard_waiting() ? 1 : 0;
+}
+
+int getch() {
+  for (;;) {
+    host::poll();
+    uint8_t code;
+    if (platform::keyboard_pop(&code)) return code;
+  }
+}
+
+void sound(unsigned frequency) {
+  if (frequency == platform::speaker) return;
+  platform::speaker = frequency;
+  host::tone(frequency);
+}
+
+void nosound() { sound(0); }
+
+void delay(unsigned ms) { host::delay(ms); }
+
+long bios_ticks() {
+  host::poll();
+  return static_cast<long>(host::now_ms() * 182 / 10000);
+}
+
+SystemDate system_date() {
+  SystemDate date{};
+  host::today(&date.day, &date.month, &date.year);
+  return date;
+}
+
+void console_write(const char* text) { host::console_write(text); }
+
+int console_wait_key() { return host::console_wait_key(); }
+
+void exit_program(int status) { throw platform::ProgramExit{status}; }
+
+void* alloc_block(size_t bytes) {
+  if (!host::may_alloc_block()) return nullptr;
+  void* block = std::malloc(bytes ? bytes : 1);
+  if (block) platform::blocks.insert(block);
+  return block;
+}
+
+void free_block(void* block) {
+  if (platform::blocks.erase(block)) std::free(block);
+}

@@ -1,0 +1,192 @@
+// The mouse driver of the PC: the interrupt 33h services 0 (reset), 1 and 2 (show and hide,
+// counted), 3 (position and buttons), 4 (set position), 7 and 8 (limits) and 9 (graphics
+// pointer shape), over the pointer position and left button that the host reports.
+//
+// Not emulated: mickeys, acceleration and sensitivity, the right and middle buttons, press and
+// release counters, event handlers, text-mode cursors, light pen, and every other service
+// (their registers come back unchanged).
+//
+// The pointer never touches the frame: compose_display() lays it over a copy.
+#include "platform/devices/mouse_driver.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/display/frame.h"
+#include "platform/host.h"
+
+namespace platform {
+namespace {
+
+// The driver's default pointer: an arrow pointing up and left, hot spot at its tip (0, 0).
+constexpr uint16_t kArrowScreenMask[16] = {
+    0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F,
+    0x003F, 0x001F, 0x01FF, 0x10FF, 0x30FF, 0x787F, 0xF87F, 0xFC7F,
+};
+constexpr uint16_t kArrowPointerMask[16] = {
+    0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
+    0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000,
+};
+
+// The driver as a reset leaves it: pointer hidden and centred, limits the whole screen, arrow.
+MouseState power_on_state() {
+  MouseState s{};
+  s.x = kFrameWidth / 2;
+  s.y = kFrameHeight / 2;
+  s.max_x = kFrameWidth - 1;
+  s.max_y = kFrameHeight - 1;
+  std::memcpy(s.screen_mask, kArrowScreenMask, sizeof s.screen_mask);
+  std::memcpy(s.pointer_mask, kArrowPointerMask, sizeof s.pointer_mask);
+  s.installed = true;
+  return s;
+}
+
+MouseState state = power_on_state();
+bool driver_present = true;  // what mouse_set_driver_present last said
+
+int clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
+
+int signed16(uint16_t v) { return static_cast<int16_t>(v); }
+
+// A reset restores everything but the button, which belongs to the hand on the mouse.
+void reset_driver() {
+  const bool button = state.button;
+  state = power_on_state();
+  state.button = button;
+  touch_display();
+}
+
+// Moves the hot spot, kept within the limits.
+void move_to(int x, int y) {
+  x = clamp(x, state.min_x, state.max_x);
+  y = clamp(y, state.min_y, state.max_y);
+  if (x != state.x || y != state.y) {
+    state.x = x;
+    state.y = y;
+    touch_display();
+  }
+}
+
+void set_visible_from_count() {
+  const bool visible = state.show_count > 0;
+  if (visible != state.visible) {
+    state.visible = visible;
+    touch_display();
+  }
+}
+
+}  // namespace
+
+void mouse_interrupt(MouseRegisters& regs) {
+  if (regs.ax == 0) {
+    if (!driver_present || !host::mouse_driver_present()) {
+      state.installed = false;
+      regs.ax = 0;
+      return;
+    }
+    reset_driver();
+    regs.ax = 0xFFFF;  // installed
+    regs.bx = 2;       // number of buttons
+    return;
+  }
+  if (!state.installed) return;
+  switch (regs.ax) {
+    case 1:
+      if (state.show_count < 1) ++state.show_count;
+      set_visible_from_count();
+      break;
+    case 2:
+      --state.show_count;
+      set_visible_from_count();
+      break;
+    case 3: {
+      host::poll();
+      if (state.press_latched) {
+        // A press that may already be over: report it once, where it happened.
+        state.press_latched = false;
+        regs.bx = 1;
+        regs.cx = static_cast<uint16_t>(state.press_x);
+        regs.dx = static_cast<uint16_t>(state.press_y);
+      } else {
+        regs.bx = state.button ? 1 : 0;
+        regs.cx = static_cast<uint16_t>(state.x);
+        regs.dx = static_cast<uint16_t>(state.y);
+      }
+      break;
+    }
+    case 4:
+      move_to(signed16(regs.cx), signed16(regs.dx));
+      break;
+    case 7:
+    case 8: {
+      int lo = signed16(regs.cx), hi = signed16(regs.dx);
+      if (lo > hi) std::swap(lo, hi);
+      if (regs.ax == 7) {
+        state.min_x = lo;
+        state.max_x = hi;
+      } else {
+        state.min_y = lo;
+        state.max_y = hi;
+      }
+      move_to(state.x, state.y);
+      break;
+    }
+    case 9: {
+      if (!regs.es) break;
+      const uint8_t* block = static_cast<const uint8_t*>(regs.es) + regs.dx;
+      // 32 little-endian words: the screen mask, then the pointer mask.
+      for (int row = 0; row < 16; ++row) {
+        state.screen_mask[row] = static_cast<uint16_t>(block[2 * row] | block[2 * row + 1] << 8);
+        state.pointer_mask[row] =
+            static_cast<uint16_t>(block[32 + 2 * row] | block[32 + 2 * row + 1] << 8);
+      }
+      state.hot_x = signed16(regs.bx);
+      state.hot_y = signed16(regs.cx);
+      touch_display();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void mouse_host_motion(int x, int y) { move_to(x, y); }
+
+void mouse_host_button(bool down) {
+  if (down && !state.button) {
+    state.press_latched = true;
+    state.press_x = state.x;
+    state.press_y = state.y;
+  }
+  state.button = down;
+}
+
+void mouse_set_driver_present(bool present) { driver_present = present; }
+
+void compose_display(uint8_t* out, bool with_pointer) {
+  std::memcpy(out, frame_pixels(), kFramePixels);
+  if (!with_pointer || !state.visible) return;
+  const int left = state.x - state.hot_x, top = state.y - state.hot_y;
+  for (int row = 0; row < 16; ++row) {
+    const int y = top + row;
+    if (y < 0 || y >= kFrameHeight) continue;
+    for (int col = 0; col < 16; ++col) {
+      const int x = left + col;
+      if (x < 0 || x >= kFrameWidth) continue;
+      const uint16_t bit = static_cast<uint16_t>(0x8000 >> col);
+      uint8_t& px = out[y * kFrameWidth + x];
+      px = static_cast<uint8_t>((px & ((state.screen_mask[row] & bit) ? 0xF : 0)) ^
+                                ((state.pointer_mask[row] & bit) ? 0xF : 0));
+    }
+  }
+}
+
+const MouseState& mouse_state() { return state; }
+
+void mouse_reset_state() {
+  driver_present = true;
+  state.button = false;
+  reset_driver();
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#include "platform/display/frame.h"
+
+#include <cstring>
+
+namespace platform {
+namespace {
+
+// The display memory: the frame and the state of the palette's entry 0.
+struct Display {
+  uint8_t pixels[kFramePixels] = {};  // colour indices 0..15
+  int palette_zero = 0;               // default-palette index that entry 0 shows
+  uint64_t generation = 1;            // moves at every visible change
+};
+Display display;
+
+constexpr uint32_t kVgaPalette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+}  // namespace
+
+uint8_t* frame_pixels() { return display.pixels; }
+
+uint32_t default_palette_colour(int index) { return kVgaPalette[index & 15]; }
+
+uint32_t palette_colour(int index) {
+  index &= 15;
+  return index == 0 ? kVgaPalette[display.palette_zero] : kVgaPalette[index];
+}
+
+int palette_zero() { return display.palette_zero; }
+
+void set_palette_zero(int index) {
+  index &= 15;
+  if (display.palette_zero != index) {
+    display.palette_zero = index;
+    ++display.generation;
+  }
+}
+
+uint64_t display_generation() { return display.generation; }
+void touch_display() { ++display.generation; }
+
+void clear_frame() {
+  std::memset(display.pixels, 0, sizeof display.pixels);
+  display.palette_zero = 0;
+  ++display.generation;
+}
+
+void indices_to_rgb(const uint8_t* indices, uint32_t* rgb, int count) {
+  uint32_t lut[16];
+  for (int i = 0; i < 16; ++i) lut[i] = palette_colour(i);
+  for (int i = 0; i < count; ++i) rgb[i] = lut[indices[i] & 15];
+}
+
+}  // namespace platform

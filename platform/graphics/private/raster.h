@@ -1,0 +1,109 @@
+// The graphics library's inside, shared by its three sources: the library state (one record),
+// the clip rectangle, and the span, pixel and line primitives that write the frame. Nothing
+// here is part of the program's interface (that is graphics.h).
+//
+// All coordinates here are absolute frame pixels in 64-bit integers, so that the viewport
+// offset never overflows; every primitive cuts at the clip rectangle, which always lies
+// inside the frame.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/graphics/fonts/fonts.h"
+#include "platform/graphics/graphics.h"
+
+// The linked driver and fonts: a magic number that registration checks, and for a font its
+// number, its stroke table and its pixel metrics at scale 1 (capital height, descent).
+struct BgiDriverData {
+  uint32_t magic;
+  const platform::fonts::BitmapFont* bitmap;
+};
+struct BgiFontData {
+  uint32_t magic;
+  int number;
+  const platform::fonts::StrokeFont* strokes;
+  int cap_height;  // pixel rows of the capitals at scale 1
+  int descent;     // pixel rows below the baseline at scale 1
+  int width_num, width_den;  // widths as a fraction of what the capitals' scale gives them
+};
+
+namespace platform::gfx {
+
+// Fill patterns that setfillstyle accepts.
+constexpr int kEmptyFill = 0;        // colour 0
+constexpr int kSolidFill = 1;        // the fill colour
+constexpr int kInterleaveFill = 9;   // rows 0xCC / 0x33 (absolute y even / odd)
+// Line styles that setlinestyle accepts.
+constexpr int kSolidLine = 0;
+constexpr int kDottedLine = 1;
+constexpr int kUserLine = 4;
+constexpr int kThickWidth = 3;
+
+// The library's state: registration, mode, result and every setting in force.
+struct GraphicsState {
+  bool driver_registered = false;      // registerbgidriver succeeded
+  bool font_registered[4] = {};        // stroked fonts 1..3 registered (0 is built in)
+  bool active = false;                 // graphics mode entered and not left
+  int result = grOk;                   // last failing code, for graphresult
+  char host_reason[160] = {};          // the host's reason when the display could not open
+  viewporttype viewport = {0, 0, 639, 479, 1};
+  int colour = 15;                     // drawing colour 0..15
+  int bk_colour = 0;                   // last setbkcolor value 0..15
+  int fill_pattern = kSolidFill;
+  int fill_colour = 15;                // 0..15
+  int line_style = kSolidLine;
+  uint16_t line_pattern = 0xFFFF;      // bit 15 is the first pixel of each line
+  int thickness = 1;                   // 3 thick, anything else one pixel
+  int font = 0;                        // 0 bitmap, 1 triplex, 2 small, 3 sans-serif
+  int direction = 0;                   // 0 horizontal, 1 vertical (reading upward)
+  int size = 1;                        // 1..10
+  int horiz_justify = 0;               // 0 left, 1 centre, 2 right
+  int vert_justify = 2;                // 0 bottom, 1 centre, 2 top
+  int cp_x = 0, cp_y = 0;              // current position, viewport-relative
+};
+extern GraphicsState state;
+
+// The data of stroked font 1..3 when it is registered, else null.
+const BgiFontData* stroked_font(int number);
+
+// Resets every setting to the defaults of a fresh graphics mode (registration kept).
+void reset_settings();
+
+// An inclusive rectangle of frame pixels.
+struct Clip {
+  int x0, y0, x1, y1;
+};
+// Where drawing may land now: the viewport with clipping on, else the whole frame.
+Clip current_clip();
+
+// Absolute coordinates of a viewport-relative point.
+inline int64_t abs_x(int x) { return int64_t(state.viewport.left) + x; }
+inline int64_t abs_y(int y) { return int64_t(state.viewport.top) + y; }
+
+// Writes colour over pixels x0..x1 of row y, cut at the clip.
+void colour_span(const Clip& clip, int64_t y, int64_t x0, int64_t x1, uint8_t colour);
+// Writes the current fill style over pixels x0..x1 of row y, cut at the clip.
+void fill_span(const Clip& clip, int64_t y, int64_t x0, int64_t x1);
+// One pixel in a colour, when it lies inside the clip.
+void plot(const Clip& clip, int64_t x, int64_t y, uint8_t colour);
+// The colour the current fill style gives pixel (x, y) (inside the frame).
+uint8_t fill_colour_at(int x, int y);
+
+// A line between two absolute points, both inclusive: pixel i from the first point is drawn
+// when bit 15 - (i mod 16) of the pattern is set; thick adds the neighbours on each side
+// across the line's main direction. The pixels do not depend on the order of the points.
+void draw_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour,
+               uint16_t pattern, bool thick);
+// Appends the pixels of a solid thin line between two points (any coordinates, nothing cut)
+// to out as x, y pairs: the pixels draw_line would draw there.
+void line_pixels(int64_t x1, int64_t y1, int64_t x2, int64_t y2, std::vector<int64_t>* out);
+// The same pixels as a solid thin line, in the current fill style (a polygon's edges).
+void fill_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2);
+
+// Records a failing operation's code for graphresult.
+inline void fail(int code) { state.result = code; }
+// True in graphics mode; otherwise records grNoInitGraph.
+bool drawing_allowed();
+
+}  // namespace platform::gfx

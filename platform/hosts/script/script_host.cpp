@@ -1,0 +1,673 @@
+// The scripted host: the host:: functions over a virtual PC, and the script that drives it.
+//
+// Not emulated: wall-clock time (the clock moves only by delays and polls), a display (the
+// frame is only saved by `shot`), a terminal (text-mode output goes to the log).
+#include "platform/hosts/script/script_host.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "platform/graphics/cp437.h"
+#include "platform/display/frame.h"
+#include "platform/host.h"
+#include "platform/devices/mouse_driver.h"
+#include "platform/devices/pc.h"
+#include "platform/graphics/utf8.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+
+// One step of the expanded script, at its virtual time.
+struct Event {
+  enum class Kind { move, press, release, key, shot, call };
+  Kind kind;
+  uint64_t time;                  // virtual ms
+  const ScriptCommand* command;   // the command it comes from
+  int code = 0;                   // key: the code (extended: the scan code)
+  bool extended = false;
+};
+
+// The virtual PC and the run in progress.
+struct Machine {
+  uint64_t clock = 0;            // virtual ms since the run started
+  bool running = false;          // a run_script is in progress
+  const Script* script = nullptr;
+  std::vector<Event> events;     // the script's steps in time order
+  size_t next = 0;               // first step not yet carried out
+  uint64_t end_time = 0;         // when the script has run out
+  std::ostream* out = nullptr;   // where log lines go as they happen
+  std::vector<std::string> log;
+  std::string console_line;      // text-mode output not yet ended by a line end
+  unsigned tone_frequency = 0;   // the tone sounding now, 0 when none
+  uint64_t tone_start = 0;       // when it started
+  int requests[4] = {};          // requests so far of each ScriptFailure kind
+  bool ended_by_script = false;
+  bool script_error = false;
+  std::string error;
+  fs::path start_dir;            // the directory paths are resolved against
+};
+Machine machine;
+
+void log_line(const std::string& line) {
+  machine.log.push_back(line);
+  if (machine.out) *machine.out << line << '\n' << std::flush;
+}
+
+// Ends the program from inside the host: the run's status is then 0.
+[[noreturn]] void stop_program() { throw ProgramExit{0}; }
+
+fs::path resolve(const std::string& path) {
+  const fs::path p(path);
+  return p.is_absolute() ? p : machine.start_dir / p;
+}
+
+std::string line_prefix(int line) { return line > 0 ? "line " + std::to_string(line) + ": " : ""; }
+
+void carry_out(const Event& event) {
+  const ScriptCommand& c = *event.command;
+  switch (event.kind) {
+    case Event::Kind::move:
+      mouse_host_motion(c.x, c.y);
+      break;
+    case Event::Kind::press:
+      mouse_host_button(true);
+      break;
+    case Event::Kind::release:
+      mouse_host_button(false);
+      break;
+    case Event::Kind::key:
+      if (event.extended) {
+        keyboard_push_extended(static_cast<uint8_t>(event.code));
+      } else {
+        keyboard_push(static_cast<uint8_t>(event.code));
+      }
+      break;
+    case Event::Kind::shot: {
+      std::vector<uint8_t> pixels(kFramePixels);
+      compose_display(pixels.data(), c.pointer);
+      std::string why;
+      if (!write_frame_png(resolve(c.text).c_str(), pixels.data(), &why)) {
+        machine.script_error = true;
+        machine.error = line_prefix(c.line) + why;
+        stop_program();
+      }
+      break;
+    }
+    case Event::Kind::call:
+      if (c.probe) c.probe();
+      break;
+  }
+}
+
+// Carries out every step due by time t, each at its own time; the clock ends at t or later.
+void run_due(uint64_t t) {
+  while (machine.next < machine.events.size() && machine.events[machine.next].time <= t) {
+    const Event& event = machine.events[machine.next++];
+    machine.clock = std::max(machine.clock, event.time);
+    carry_out(event);
+  }
+  machine.clock = std::max(machine.clock, t);
+}
+
+bool script_done() { return machine.next == machine.events.size(); }
+
+// Counts a request of a kind that a `fail` line may refuse; true when it is granted.
+bool grant(ScriptFailure kind) {
+  if (!machine.running) return true;
+  const int n = ++machine.requests[static_cast<int>(kind)];
+  for (const Script::Failure& f : machine.script->failures) {
+    if (f.kind == kind && (f.nth == 0 || f.nth == n)) return false;
+  }
+  return true;
+}
+
+void end_tone() {
+  if (machine.tone_frequency != 0) {
+    log_line("tone " + std::to_string(machine.tone_frequency) + " " +
+             std::to_string(machine.clock - machine.tone_start));
+  }
+  machine.tone_frequency = 0;
+}
+
+// The script as steps in time order, and the time at which it runs out.
+void expand(const Script& script) {
+  machine.events.clear();
+  uint64_t t = 0;
+  auto add = [&](Event::Kind kind, uint64_t at, const ScriptCommand& c, int code = 0,
+                 bool extended = false) {
+    machine.events.push_back(Event{kind, at, &c, code, extended});
+  };
+  for (const ScriptCommand& c : script.commands) {
+    using K = ScriptCommand::Kind;
+    switch (c.kind) {
+      case K::move: add(Event::Kind::move, t, c); break;
+      case K::press: add(Event::Kind::press, t, c); break;
+      case K::release: add(Event::Kind::release, t, c); break;
+      case K::click:
+        add(Event::Kind::move, t, c);
+        add(Event::Kind::press, t, c);
+        t += 60;
+        add(Event::Kind::release, t, c);
+        break;
+      case K::key: add(Event::Kind::key, t, c, c.code, c.extended); break;
+      case K::type:
+        for (unsigned char ch : c.text) {
+          add(Event::Kind::key, t, c, ch);
+          t += 250;
+        }
+        break;
+      case K::wait: t += c.ms; break;
+      case K::shot: add(Event::Kind::shot, t, c); break;
+      case K::call: add(Event::Kind::call, t, c); break;
+    }
+  }
+  machine.end_time = t;
+}
+
+// Gregorian month lengths.
+int days_in_month(int month, int year) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// ---- Script text ----
+
+struct KeyName {
+  const char* name;
+  int code;
+  bool extended;
+};
+constexpr KeyName kKeyNames[] = {
+    {"enter", 13, false}, {"backspace", 8, false}, {"tab", 9, false}, {"esc", 27, false},
+    {"left", 75, true},   {"right", 77, true},     {"up", 72, true},  {"down", 80, true},
+    {"home", 71, true},   {"end", 79, true},       {"pgup", 73, true}, {"pgdn", 81, true},
+    {"del", 83, true},    {"ins", 82, true},       {"f1", 59, true},  {"f2", 60, true},
+    {"f3", 61, true},     {"f4", 62, true},        {"f5", 63, true},  {"f6", 64, true},
+    {"f7", 65, true},     {"f8", 66, true},        {"f9", 67, true},  {"f10", 68, true},
+    {"f11", 133, true},   {"f12", 134, true},
+};
+
+bool parse_int(const std::string& s, long long lo, long long hi, long long* out) {
+  long long v = 0;
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, v);
+  if (ec != std::errc() || p != end || v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
+
+// Decodes UTF-8 into code page 437 codes; false at a malformed sequence or a character that
+// code page 437 lacks (what names it).
+bool utf8_to_cp437(const std::string& text, std::string* out, std::string* what) {
+  out->clear();
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    uint32_t cp;
+    if (!utf8_next(&p, end, &cp)) {
+      *what = "malformed UTF-8";
+      return false;
+    }
+    const int code = unicode_to_cp437(cp);
+    if (code < 0) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+      *what = std::string("character ") + buf + " has no code page 437 key";
+      return false;
+    }
+    out->push_back(static_cast<char>(code));
+  }
+  return true;
+}
+
+std::vector<std::string> split_words(const std::string& s) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    size_t j = i;
+    while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
+    if (j > i) words.push_back(s.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
+// Parses one line (comment-free, not blank) into the script; "" when it is right, else what
+// is wrong.
+std::string parse_line(const std::string& raw, int line, bool* settings_closed, Script* s) {
+  // `type` takes the rest of the line as it stands.
+  size_t start = raw.find_first_not_of(" \t");
+  if (raw.compare(start, 4, "type") == 0 &&
+      (raw.size() == start + 4 || raw[start + 4] == ' ' || raw[start + 4] == '\t')) {
+    if (raw.size() <= start + 5) return "type needs a text";
+    ScriptCommand c;
+    c.kind = ScriptCommand::Kind::type;
+    c.line = line;
+    std::string what;
+    if (!utf8_to_cp437(raw.substr(start + 5), &c.text, &what)) return what;
+    *settings_closed = true;
+    s->commands.push_back(std::move(c));
+    return "";
+  }
+  std::string text = raw;
+  const size_t hash = text.find('#');
+  if (hash != std::string::npos) text.resize(hash);
+  const std::vector<std::string> w = split_words(text);
+  if (w.empty()) return "";
+  const std::string& cmd = w[0];
+  const size_t args = w.size() - 1;
+  auto wrong_args = [&](const char* usage) { return std::string("usage: ") + usage; };
+
+  if (cmd == "date" || cmd == "archive" || cmd == "fail") {
+    if (*settings_closed) return cmd + " must come before the first other command";
+    if (cmd == "date") {
+      if (args != 1) return wrong_args("date D-M-YYYY");
+      const std::string& d = w[1];
+      const size_t a = d.find('-'), b = a == std::string::npos ? a : d.find('-', a + 1);
+      long long day, month, year;
+      if (b == std::string::npos || !parse_int(d.substr(0, a), 1, 31, &day) ||
+          !parse_int(d.substr(a + 1, b - a - 1), 1, 12, &month) ||
+          !parse_int(d.substr(b + 1), 1, 9999, &year) ||
+          day > days_in_month(static_cast<int>(month), static_cast<int>(year))) {
+        return "not a date: " + d;
+      }
+      s->set_date(static_cast<int>(day), static_cast<int>(month), static_cast<int>(year));
+    } else if (cmd == "archive") {
+      if (args != 1) return wrong_args("archive PATH");
+      s->set_archive(w[1]);
+      s->archive_line = line;
+    } else {
+      if (args < 1 || args > 2) return wrong_args("fail graphics|register|mouse|alloc [N]");
+      ScriptFailure kind;
+      if (w[1] == "graphics") kind = ScriptFailure::graphics;
+      else if (w[1] == "register") kind = ScriptFailure::register_graphics;
+      else if (w[1] == "mouse") kind = ScriptFailure::mouse;
+      else if (w[1] == "alloc") kind = ScriptFailure::alloc;
+      else return "cannot fail '" + w[1] + "' (graphics, register, mouse or alloc)";
+      long long nth = 0;
+      if (args == 2 && !parse_int(w[2], 1, 1000000000, &nth)) return "not a count: " + w[2];
+      s->fail(kind, static_cast<int>(nth));
+    }
+    return "";
+  }
+
+  *settings_closed = true;
+  const size_t before = s->commands.size();
+  long long x, y;
+  if (cmd == "move" || cmd == "click") {
+    if (args != 2) return wrong_args(cmd == "move" ? "move X Y" : "click X Y");
+    if (!parse_int(w[1], 0, kFrameWidth - 1, &x)) return "x must be 0..639: " + w[1];
+    if (!parse_int(w[2], 0, kFrameHeight - 1, &y)) return "y must be 0..479: " + w[2];
+    if (cmd == "move") s->move(static_cast<int>(x), static_cast<int>(y));
+    else s->click(static_cast<int>(x), static_cast<int>(y));
+  } else if (cmd == "press" || cmd == "release") {
+    if (args != 0) return cmd + " takes nothing";
+    if (cmd == "press") s->press();
+    else s->release();
+  } else if (cmd == "key") {
+    if (args != 1) return wrong_args("key NAME|CODE");
+    long long code;
+    if (parse_int(w[1], 1, 255, &code)) {
+      s->key(static_cast<int>(code));
+    } else {
+      bool found = false;
+      for (const KeyName& k : kKeyNames) {
+        if (w[1] == k.name) {
+          if (k.extended) s->key_extended(k.code);
+          else s->key(k.code);
+          found = true;
+        }
+      }
+      if (!found) return "unknown key: " + w[1];
+    }
+  } else if (cmd == "wait") {
+    long long ms;
+    if (args != 1) return wrong_args("wait MS");
+    if (!parse_int(w[1], 0, 1000000000, &ms)) return "not a time in ms: " + w[1];
+    s->wait(static_cast<unsigned>(ms));
+  } else if (cmd == "shot") {
+    if (args < 1 || args > 2 || (args == 2 && w[2] != "pointer")) {
+      return wrong_args("shot FILE [pointer]");
+    }
+    s->shot(w[1], args == 2);
+  } else {
+    return "unknown command: " + cmd;
+  }
+  for (size_t i = before; i < s->commands.size(); ++i) s->commands[i].line = line;
+  return "";
+}
+
+// The run's temporary working directory: made and entered on construction, left and removed
+// on destruction.
+class WorkDir {
+ public:
+  explicit WorkDir(const fs::path& back) : back_(back) {}
+  bool enter(std::string* error) {
+    std::string pattern = (fs::temp_directory_path() / "ondara-run-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      *error = "cannot make a temporary directory";
+      return false;
+    }
+    dir_ = pattern;
+    if (chdir(dir_.c_str()) != 0) {
+      *error = "cannot enter " + dir_.string();
+      return false;
+    }
+    return true;
+  }
+  const fs::path& path() const { return dir_; }
+  ~WorkDir() {
+    if (dir_.empty()) return;
+    if (chdir(back_.c_str()) != 0) { /* the directory is still removed below */ }
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  WorkDir(const WorkDir&) = delete;
+  WorkDir& operator=(const WorkDir&) = delete;
+
+ private:
+  fs::path back_, dir_;
+};
+
+// Clears the run state when run_script leaves, however it leaves.
+struct RunGuard {
+  ~RunGuard() {
+    machine.running = false;
+    machine.script = nullptr;
+    machine.out = nullptr;
+    machine.events.clear();
+  }
+};
+
+}  // namespace
+
+// ---- Script builders ----
+
+Script& Script::set_date(int d, int m, int y) {
+  day = d;
+  month = m;
+  year = y;
+  return *this;
+}
+
+Script& Script::set_archive(const std::string& path) {
+  archive = path;
+  return *this;
+}
+
+Script& Script::fail(ScriptFailure kind, int nth) {
+  failures.push_back({kind, nth});
+  return *this;
+}
+
+namespace {
+
+// Appends a command of the kind to the script and returns it, for its arguments.
+ScriptCommand& add(Script& script, ScriptCommand::Kind kind) {
+  script.commands.emplace_back();
+  script.commands.back().kind = kind;
+  return script.commands.back();
+}
+
+}  // namespace
+
+Script& Script::move(int x, int y) {
+  ScriptCommand& c = add(*this, ScriptCommand::Kind::move);
+  c.x = x;
+  c.y = y;
+  return *this;
+}
+
+Script& Script::press() {
+  add(*this, ScriptCommand::Kind::press);
+  return *this;
+}
+
+Script& Script::release() {
+  add(*this, ScriptCommand::Kind::release);
+  return *this;
+}
+
+Script& Script::click(int x, int y) {
+  ScriptCommand& c = add(*this, ScriptCommand::Kind::click);
+  c.x = x;
+  c.y = y;
+  return *this;
+}
+
+Script& Script::key(int code) {
+  add(*this, ScriptCommand::Kind::key).code = code;
+  return *this;
+}
+
+Script& Script::key_extended(int scan_code) {
+  ScriptCommand& c = add(*this, ScriptCommand::Kind::key);
+  c.code = scan_code;
+  c.extended = true;
+  return *this;
+}
+
+Script& Script::key_name(const std::string& name) {
+  for (const KeyName& k : kKeyNames) {
+    if (name == k.name) return k.extended ? key_extended(k.code) : key(k.code);
+  }
+  throw std::invalid_argument("unknown key: " + name);
+}
+
+Script& Script::type(const std::string& utf8_text) {
+  std::string codes, what;
+  if (!utf8_to_cp437(utf8_text, &codes, &what)) throw std::invalid_argument(what);
+  add(*this, ScriptCommand::Kind::type).text = std::move(codes);
+  return *this;
+}
+
+Script& Script::wait(unsigned ms) {
+  add(*this, ScriptCommand::Kind::wait).ms = ms;
+  return *this;
+}
+
+Script& Script::shot(const std::string& file, bool with_pointer) {
+  ScriptCommand& c = add(*this, ScriptCommand::Kind::shot);
+  c.text = file;
+  c.pointer = with_pointer;
+  return *this;
+}
+
+Script& Script::call(std::function<void()> probe) {
+  add(*this, ScriptCommand::Kind::call).probe = std::move(probe);
+  return *this;
+}
+
+bool parse_script(const std::string& text, Script* out, std::string* error, int* line) {
+  Script s;
+  bool settings_closed = false;
+  int n = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t eol = text.find('\n', pos);
+    if (eol == std::string::npos) eol = text.size();
+    std::string raw = text.substr(pos, eol - pos);
+    pos = eol + 1;
+    ++n;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    const size_t first = raw.find_first_not_of(" \t");
+    if (first == std::string::npos || raw[first] == '#') continue;
+    const std::string what = parse_line(raw, n, &settings_closed, &s);
+    if (!what.empty()) {
+      if (error) *error = "line " + std::to_string(n) + ": " + what;
+      if (line) *line = n;
+      return false;
+    }
+  }
+  *out = std::move(s);
+  return true;
+}
+
+RunResult run_script(const Script& script, int (*entry)(), std::ostream* log_out) {
+  RunResult result;
+  std::error_code ec;
+  const fs::path start = fs::current_path(ec);
+  if (ec) {
+    result.script_error = true;
+    result.error = "cannot read the working directory";
+    result.status = 2;
+    return result;
+  }
+
+  machine = Machine{};
+  machine.start_dir = start;
+  std::string archive_data;
+  if (!script.archive.empty()) {
+    std::ifstream in(resolve(script.archive), std::ios::binary);
+    if (!in) {
+      result.script_error = true;
+      result.error = line_prefix(script.archive_line) + "cannot read " + script.archive;
+      result.status = 2;
+      return result;
+    }
+    archive_data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  WorkDir dir(start);
+  if (!dir.enter(&result.error)) {
+    result.script_error = true;
+    result.status = 2;
+    return result;
+  }
+  if (!script.archive.empty()) {
+    std::ofstream copy(dir.path() / "NOMI.RTM", std::ios::binary);
+    copy << archive_data;
+    if (!copy.flush()) {
+      result.script_error = true;
+      result.error = "cannot copy the archive into the working directory";
+      result.status = 2;
+      return result;
+    }
+  }
+
+  RunGuard guard;
+  reset_devices();
+  mouse_reset_state();
+  clear_frame();
+  machine.script = &script;
+  machine.out = log_out;
+  expand(script);
+  machine.running = true;
+
+  const int status = run_program(entry);
+
+  end_tone();
+  if (!machine.console_line.empty()) {
+    log_line("console " + machine.console_line);
+    machine.console_line.clear();
+  }
+  if (machine.script_error) {
+    result.script_error = true;
+    result.error = machine.error;
+    result.status = 2;
+  } else if (machine.ended_by_script) {
+    result.ended_by_script = true;
+    log_line("end of script");
+  } else {
+    result.status = status;
+    log_line("exit " + std::to_string(status));
+  }
+  result.log = std::move(machine.log);
+  return result;
+}
+
+uint64_t script_clock_ms() { return machine.clock; }
+
+}  // namespace platform
+
+// ---- The host ----
+
+namespace host {
+
+using platform::machine;
+
+bool open_display(char* reason, size_t reason_size) {
+  if (!platform::grant(platform::ScriptFailure::graphics)) {
+    if (reason && reason_size) std::snprintf(reason, reason_size, "no display (the script said so)");
+    return false;
+  }
+  return true;
+}
+
+void close_display() {}
+
+void poll() {
+  if (machine.running && platform::script_done() && machine.clock >= machine.end_time) {
+    machine.ended_by_script = true;
+    platform::stop_program();
+  }
+  ++machine.clock;
+  if (machine.running) platform::run_due(machine.clock);
+}
+
+void delay(unsigned ms) {
+  const uint64_t until = machine.clock + ms;
+  if (machine.running) platform::run_due(until);
+  machine.clock = until;
+}
+
+uint64_t now_ms() { return machine.clock; }
+
+void tone(unsigned frequency) {
+  if (!machine.running) return;
+  platform::end_tone();
+  machine.tone_frequency = frequency;
+  machine.tone_start = machine.clock;
+}
+
+void today(int* day, int* month, int* year) {
+  const platform::Script* s = machine.script;
+  *day = s ? s->day : 5;
+  *month = s ? s->month : 3;
+  *year = s ? s->year : 1994;
+}
+
+void console_write(const char* text) {
+  if (!machine.running) return;
+  for (const char* p = text; *p; ++p) {
+    if (*p == '\n') {
+      platform::log_line("console " + machine.console_line);
+      machine.console_line.clear();
+    } else if (*p != '\r') {
+      machine.console_line.push_back(*p);
+    }
+  }
+}
+
+int console_wait_key() {
+  if (!machine.running) return -1;
+  for (;;) {
+    uint8_t code;
+    if (platform::keyboard_pop(&code)) {
+      if (code == 0 && platform::keyboard_pop(&code)) return 1000 + code;
+      return code;
+    }
+    if (platform::script_done()) return -1;
+    platform::run_due(machine.events[machine.next].time);
+  }
+}
+
+bool may_alloc_block() { return platform::grant(platform::ScriptFailure::alloc); }
+bool may_register_graphics() { return platform::grant(platform::ScriptFailure::register_graphics); }
+bool mouse_driver_present() { return platform::grant(platform::ScriptFailure::mouse); }
+
+}  // namespace host

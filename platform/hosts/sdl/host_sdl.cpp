@@ -1,0 +1,443 @@
+// The SDL host: the PC's screen as a window, its mouse, keyboard and speaker through SDL2.
+//
+// The window shows the 640 x 480 frame scaled by the largest whole factor that fits the
+// desktop, resizable, letterboxed with nearest-neighbour scaling; Alt+Enter toggles full
+// screen. The system cursor is hidden over the window: the driver's pointer is composited
+// into the presented picture. A changed frame is presented at most once per display refresh.
+// Every poll takes in the system's events and, when there were none, waits a few
+// milliseconds for the next one, so the program's polling loops leave the processor idle.
+// Closing the window ends the program with status 0 from wherever it is.
+//
+// Not emulated: the right and middle buttons, shift-state keys, Alt+letter extended codes.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "platform/hosts/sdl/host_sdl.h"
+
+#include "platform/display/frame.h"
+#include "platform/host.h"
+#include "platform/devices/mouse_driver.h"
+#include "platform/devices/pc.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point start_time = Clock::now();
+
+int64_t now_us() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_time).count();
+}
+
+// A poll with nothing to do waits this long at most for the next event (ms).
+constexpr int kIdleWaitMs = 4;
+// With nothing arriving, SDL still looks for events this often (us).
+constexpr int64_t kQuietPumpUs = 50000;
+
+// Amplitude of the square wave, of the 16-bit range.
+constexpr int16_t kToneAmplitude = 3000;
+
+// The host's SDL resources and state.
+struct Sdl {
+  bool video = false;                 // the video subsystem is initialised
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;     // the frame, 640 x 480 ARGB
+  uint64_t presented_generation = 0;  // display_generation() at the last present
+  bool must_present = false;          // the window needs painting although the frame is the same
+  int64_t last_present_us = 0;        // when the last frame was presented
+  int64_t refresh_us = 16667;         // one display refresh
+  std::vector<uint8_t> indices = std::vector<uint8_t>(platform::kFramePixels);
+  std::vector<uint32_t> rgb = std::vector<uint32_t>(platform::kFramePixels);
+  int x11_fd = -1;                    // the X11 display connection, -1 under other systems
+  int64_t last_pump_us = 0;           // when SDL last took in the system's events
+  bool events_came = false;           // the last look found events
+
+  bool audio_tried = false;           // opening the audio device was attempted
+  SDL_AudioDeviceID audio = 0;        // 0 when there is no audio device
+  std::atomic<unsigned> frequency{0}; // the tone to play, 0 for silence
+  int sample_rate = 48000;
+  unsigned phase = 0;                 // of the square wave, in 1/sample_rate of a period (audio thread)
+
+  void close_window() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    x11_fd = -1;
+  }
+};
+Sdl sdl;
+
+void present() {
+  platform::compose_display(sdl.indices.data());
+  platform::indices_to_rgb(sdl.indices.data(), sdl.rgb.data(), platform::kFramePixels);
+  SDL_UpdateTexture(sdl.texture, nullptr, sdl.rgb.data(), platform::kFrameWidth * 4);
+  SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(sdl.renderer);
+  SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
+  SDL_RenderPresent(sdl.renderer);
+  sdl.last_present_us = now_us();
+}
+
+bool present_pending() {
+  return sdl.window &&
+         (sdl.must_present || platform::display_generation() != sdl.presented_generation);
+}
+
+// Presents a changed frame unless one was presented less than a refresh ago.
+void present_if_due() {
+  if (!present_pending() || now_us() - sdl.last_present_us < sdl.refresh_us) return;
+  const uint64_t generation = platform::display_generation();
+  present();
+  sdl.presented_generation = generation;
+  sdl.must_present = false;
+}
+
+// Milliseconds until a pending frame may be presented, or limit when none is pending.
+int wait_limit_ms(int limit) {
+  if (!present_pending()) return limit;
+  const int64_t left_us = sdl.refresh_us - (now_us() - sdl.last_present_us);
+  return std::clamp(static_cast<int>((left_us + 999) / 1000), 0, limit);
+}
+
+void toggle_full_screen() {
+  const bool full = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  sdl.must_present = true;
+}
+
+void mouse_to(int x, int y) {
+  // Event positions are in logical (frame) pixels already; the letterbox bars lie outside.
+  platform::mouse_host_motion(std::clamp(x, 0, platform::kFrameWidth - 1),
+                              std::clamp(y, 0, platform::kFrameHeight - 1));
+}
+
+void handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      throw platform::ProgramExit{0};
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          throw platform::ProgramExit{0};
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          sdl.must_present = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      mouse_to(e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        mouse_to(e.button.x, e.button.y);
+        platform::mouse_host_button(e.type == SDL_MOUSEBUTTONDOWN);
+      }
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& k = e.key.keysym;
+      if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
+        if (!e.key.repeat) toggle_full_screen();
+        break;
+      }
+      const int code = platform::sdl_key_code(k.sym, k.mod);
+      if (code > 0) platform::keyboard_push(static_cast<uint8_t>(code));
+      if (code < 0) platform::keyboard_push_extended(static_cast<uint8_t>(-code));
+      break;
+    }
+    case SDL_TEXTINPUT:
+      platform::keyboard_push_text(e.text.text);
+      break;
+    default:
+      break;
+  }
+}
+
+// Handles the events SDL has queued, without asking the system for more.
+void handle_queued() {
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    sdl.events_came = true;
+    handle(e);
+  }
+}
+
+// Waits up to limit_ms for the system's next event, then takes in and handles what came.
+// Under X11 the wait is a poll of the display connection itself, which costs far less than
+// SDL's own timed wait, and when nothing arrived SDL is not asked to look, except every
+// kQuietPumpUs for what does not come through the connection (a signal, an event the display
+// library read while waiting for a reply). Elsewhere SDL waits.
+void pump_and_wait(int limit_ms) {
+  // Right after events came, the program gets one more look before the next wait: a loop
+  // that polls the mouse and then the keyboard sees a click at its next mouse poll.
+  if (sdl.events_came) limit_ms = 0;
+  sdl.events_came = false;
+  if (limit_ms > 0) {
+    if (sdl.x11_fd >= 0) {
+      pollfd p{sdl.x11_fd, POLLIN, 0};
+      const bool ready = ::poll(&p, 1, limit_ms) > 0;
+      if (!ready && now_us() - sdl.last_pump_us < kQuietPumpUs) return;
+    } else {
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, limit_ms)) {
+        sdl.events_came = true;
+        handle(e);
+      }
+    }
+  }
+  SDL_PumpEvents();
+  sdl.last_pump_us = now_us();
+  handle_queued();
+}
+
+void audio_callback(void*, Uint8* stream, int bytes) {
+  platform::square_wave(reinterpret_cast<int16_t*>(stream), bytes / 2, sdl.frequency.load(),
+                        sdl.sample_rate, &sdl.phase);
+}
+
+// Opens the audio device once; without one the speaker stays silent.
+void open_audio() {
+  sdl.audio_tried = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{}, have{};
+  want.freq = 48000;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 256;
+  want.callback = audio_callback;
+  sdl.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (!sdl.audio) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  sdl.sample_rate = have.freq;
+}
+
+bool fail(char* reason, size_t reason_size, const char* what) {
+  if (reason && reason_size) std::snprintf(reason, reason_size, "%s: %s", what, SDL_GetError());
+  sdl.close_window();
+  return false;
+}
+
+}  // namespace
+
+namespace platform {
+
+int sdl_key_code(int32_t sym, uint16_t mod) {
+  const bool numlock = mod & KMOD_NUM;
+  switch (sym) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_LEFT: return -75;
+    case SDLK_RIGHT: return -77;
+    case SDLK_UP: return -72;
+    case SDLK_DOWN: return -80;
+    case SDLK_HOME: return -71;
+    case SDLK_END: return -79;
+    case SDLK_PAGEUP: return -73;
+    case SDLK_PAGEDOWN: return -81;
+    case SDLK_INSERT: return -82;
+    case SDLK_DELETE: return -83;
+    case SDLK_F11: return -133;
+    case SDLK_F12: return -134;
+    case SDLK_KP_4: return numlock ? 0 : -75;
+    case SDLK_KP_6: return numlock ? 0 : -77;
+    case SDLK_KP_8: return numlock ? 0 : -72;
+    case SDLK_KP_2: return numlock ? 0 : -80;
+    case SDLK_KP_7: return numlock ? 0 : -71;
+    case SDLK_KP_1: return numlock ? 0 : -79;
+    case SDLK_KP_9: return numlock ? 0 : -73;
+    case SDLK_KP_3: return numlock ? 0 : -81;
+    case SDLK_KP_0: return numlock ? 0 : -82;
+    case SDLK_KP_PERIOD: return numlock ? 0 : -83;
+    default: break;
+  }
+  if (sym >= SDLK_F1 && sym <= SDLK_F10) return -(59 + (sym - SDLK_F1));
+  // Ctrl with a letter gives the control code 1..26.
+  if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT) && sym >= SDLK_a && sym <= SDLK_z) {
+    return 1 + (sym - SDLK_a);
+  }
+  return 0;
+}
+
+void square_wave(int16_t* out, int samples, unsigned frequency, int sample_rate,
+                 unsigned* phase) {
+  const unsigned rate = static_cast<unsigned>(sample_rate);
+  if (frequency == 0 || frequency * 2 >= rate) {
+    std::fill(out, out + samples, int16_t{0});
+    return;
+  }
+  for (int i = 0; i < samples; ++i) {
+    out[i] = *phase * 2 < rate ? kToneAmplitude : static_cast<int16_t>(-kToneAmplitude);
+    *phase += frequency;
+    if (*phase >= rate) *phase -= rate;
+  }
+}
+
+bool sdl_audio_open() { return sdl.audio != 0; }
+
+void sdl_shutdown() {
+  if (sdl.audio) SDL_CloseAudioDevice(sdl.audio);
+  sdl.audio = 0;
+  sdl.close_window();
+  sdl.video = false;
+  SDL_Quit();
+}
+
+}  // namespace platform
+
+namespace host {
+
+bool open_display(char* reason, size_t reason_size) {
+  if (sdl.window) return true;
+  if (!sdl.video) {
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The click that gives the window the focus counts as a click.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      return fail(reason, reason_size, "cannot open a window on this display");
+    }
+    sdl.video = true;
+  }
+  // The largest whole scale at which the window fits the desktop's usable area.
+  int scale = 1;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    scale = std::max(1, std::min(usable.w / platform::kFrameWidth, usable.h / platform::kFrameHeight));
+  }
+  sdl.window = SDL_CreateWindow("Ondara", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                platform::kFrameWidth * scale, platform::kFrameHeight * scale,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (!sdl.window) return fail(reason, reason_size, "cannot open a window");
+  SDL_SetWindowMinimumSize(sdl.window, platform::kFrameWidth, platform::kFrameHeight);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // SDL's own software renderer, with the window's surface shown without OpenGL: a 640 x 480
+  // picture needs no graphics driver, and loading one costs tens of megabytes (Mesa's
+  // software OpenGL alone, on a desktop without a graphics card, about 90 MB).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
+  if (!sdl.renderer) return fail(reason, reason_size, "cannot draw into the window");
+  SDL_RenderSetLogicalSize(sdl.renderer, platform::kFrameWidth, platform::kFrameHeight);
+  SDL_RenderSetIntegerScale(sdl.renderer, SDL_TRUE);
+  sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                  SDL_TEXTUREACCESS_STREAMING, platform::kFrameWidth,
+                                  platform::kFrameHeight);
+  if (!sdl.texture) return fail(reason, reason_size, "cannot draw into the window");
+  SDL_SetTextureBlendMode(sdl.texture, SDL_BLENDMODE_NONE);
+
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(sdl.window);
+  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0) {
+    sdl.refresh_us = 1000000 / mode.refresh_rate;
+  }
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (SDL_GetWindowWMInfo(sdl.window, &wm) && wm.subsystem == SDL_SYSWM_X11) {
+    sdl.x11_fd = ConnectionNumber(wm.info.x11.display);
+  }
+#endif
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+  SDL_ShowWindow(sdl.window);
+  present();
+  sdl.presented_generation = platform::display_generation();
+  sdl.must_present = false;
+  return true;
+}
+
+void close_display() {
+  sdl.close_window();
+  if (sdl.video) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl.video = false;
+  }
+}
+
+void poll() {
+  if (!sdl.video) return;
+  present_if_due();
+  pump_and_wait(wait_limit_ms(kIdleWaitMs));
+  present_if_due();
+}
+
+void delay(unsigned ms) {
+  const int64_t until = now_us() + static_cast<int64_t>(ms) * 1000;
+  if (!sdl.video) {
+    if (ms) SDL_Delay(ms);
+    return;
+  }
+  for (;;) {
+    present_if_due();
+    const int64_t left_us = until - now_us();
+    if (left_us <= 0) break;
+    pump_and_wait(wait_limit_ms(static_cast<int>(std::min<int64_t>((left_us + 999) / 1000, 1000))));
+  }
+  pump_and_wait(0);
+  present_if_due();
+}
+
+uint64_t now_ms() { return static_cast<uint64_t>(now_us() / 1000); }
+
+void tone(unsigned frequency) {
+  if (frequency && !sdl.audio_tried) open_audio();
+  sdl.frequency.store(frequency);
+  if (sdl.audio) SDL_PauseAudioDevice(sdl.audio, frequency == 0);
+}
+
+void today(int* day, int* month, int* year) {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  *day = local.tm_mday;
+  *month = local.tm_mon + 1;
+  *year = local.tm_year + 1900;
+}
+
+void console_write(const char* text) {
+  std::fputs(text, stdout);
+  std::fflush(stdout);
+}
+
+int console_wait_key() {
+  if (!isatty(STDIN_FILENO)) return -1;
+  termios saved;
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) return -1;
+  termios raw = saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  unsigned char c = 0;
+  const ssize_t n = read(STDIN_FILENO, &c, 1);
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  return n == 1 ? c : -1;
+}
+
+bool may_alloc_block() { return true; }
+bool may_register_graphics() { return true; }
+bool mouse_driver_present() { return true; }
+
+}  // namespace host

@@ -1,0 +1,10 @@
+// The entry point of a program that runs in a window: the program itself, through the SDL host.
+#include "platform/host.h"
+#include "platform/hosts/sdl/host_sdl.h"
+#include "platform/devices/pc.h"
+
+int main() {
+  const int status = platform::run_program(ondara_main);
+  platform::sdl_shutdown();
+  return status;
+}
