@@ -12,6 +12,9 @@ packages=(
   clang libclang-rt-14-dev
   python3 desktop-file-utils
   emscripten chromium
+  libcli11-dev nlohmann-json3-dev libical-dev libcairo2-dev
+  python3-icalendar poppler-utils imagemagick cups cups-client cups-bsd bash-completion
+  debhelper devscripts dpkg-dev fakeroot lintian appstream
 )
 
 missing=()
