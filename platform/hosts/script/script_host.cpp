@@ -17,12 +17,15 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/graphics/cp437.h"
-#include "platform/display/frame.h"
-#include "platform/host.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/devices/pc.h"
+#include "platform/display/frame.h"
+#include "platform/graphics/cp437.h"
 #include "platform/graphics/utf8.h"
+#include "platform/host.h"
+#include "platform/hosts/console_key.h"
+#include "platform/hosts/keys.h"
+#include "platform/hosts/today.h"
 
 namespace fs = std::filesystem;
 
@@ -176,29 +179,7 @@ void expand(const Script& script) {
   machine.end_time = t;
 }
 
-// Gregorian month lengths.
-int days_in_month(int month, int year) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 // ---- Script text ----
-
-struct KeyName {
-  const char* name;
-  int code;
-  bool extended;
-};
-constexpr KeyName kKeyNames[] = {
-    {"enter", 13, false}, {"backspace", 8, false}, {"tab", 9, false}, {"esc", 27, false},
-    {"left", 75, true},   {"right", 77, true},     {"up", 72, true},  {"down", 80, true},
-    {"home", 71, true},   {"end", 79, true},       {"pgup", 73, true}, {"pgdn", 81, true},
-    {"del", 83, true},    {"ins", 82, true},       {"f1", 59, true},  {"f2", 60, true},
-    {"f3", 61, true},     {"f4", 62, true},        {"f5", 63, true},  {"f6", 64, true},
-    {"f7", 65, true},     {"f8", 66, true},        {"f9", 67, true},  {"f10", 68, true},
-    {"f11", 133, true},   {"f12", 134, true},
-};
 
 bool parse_int(const std::string& s, long long lo, long long hi, long long* out) {
   long long v = 0;
@@ -276,16 +257,9 @@ std::string parse_line(const std::string& raw, int line, bool* settings_closed, 
     if (*settings_closed) return cmd + " must come before the first other command";
     if (cmd == "date") {
       if (args != 1) return wrong_args("date D-M-YYYY");
-      const std::string& d = w[1];
-      const size_t a = d.find('-'), b = a == std::string::npos ? a : d.find('-', a + 1);
-      long long day, month, year;
-      if (b == std::string::npos || !parse_int(d.substr(0, a), 1, 31, &day) ||
-          !parse_int(d.substr(a + 1, b - a - 1), 1, 12, &month) ||
-          !parse_int(d.substr(b + 1), 1, 9999, &year) ||
-          day > days_in_month(static_cast<int>(month), static_cast<int>(year))) {
-        return "not a date: " + d;
-      }
-      s->set_date(static_cast<int>(day), static_cast<int>(month), static_cast<int>(year));
+      SystemDate date;
+      if (!parse_date(w[1], &date)) return "not a date: " + w[1];
+      s->set_date(date.day, date.month, date.year);
     } else if (cmd == "archive") {
       if (args != 1) return wrong_args("archive PATH");
       s->set_archive(w[1]);
@@ -323,16 +297,11 @@ std::string parse_line(const std::string& raw, int line, bool* settings_closed, 
     long long code;
     if (parse_int(w[1], 1, 255, &code)) {
       s->key(static_cast<int>(code));
+    } else if (const NamedKey* k = key_by_name(w[1])) {
+      if (k->extended) s->key_extended(k->code);
+      else s->key(k->code);
     } else {
-      bool found = false;
-      for (const KeyName& k : kKeyNames) {
-        if (w[1] == k.name) {
-          if (k.extended) s->key_extended(k.code);
-          else s->key(k.code);
-          found = true;
-        }
-      }
-      if (!found) return "unknown key: " + w[1];
+      return "unknown key: " + w[1];
     }
   } else if (cmd == "wait") {
     long long ms;
@@ -462,10 +431,9 @@ Script& Script::key_extended(int scan_code) {
 }
 
 Script& Script::key_name(const std::string& name) {
-  for (const KeyName& k : kKeyNames) {
-    if (name == k.name) return k.extended ? key_extended(k.code) : key(k.code);
-  }
-  throw std::invalid_argument("unknown key: " + name);
+  const NamedKey* k = key_by_name(name);
+  if (!k) throw std::invalid_argument("unknown key: " + name);
+  return k->extended ? key_extended(k->code) : key(k->code);
 }
 
 Script& Script::type(const std::string& utf8_text) {
@@ -655,15 +623,12 @@ void console_write(const char* text) {
 
 int console_wait_key() {
   if (!machine.running) return -1;
-  for (;;) {
-    uint8_t code;
-    if (platform::keyboard_pop(&code)) {
-      if (code == 0 && platform::keyboard_pop(&code)) return 1000 + code;
-      return code;
-    }
-    if (platform::script_done()) return -1;
+  // Between keys the clock jumps to the script's next step.
+  return platform::wait_console_key([] {
+    if (platform::script_done()) return false;
     platform::run_due(machine.events[machine.next].time);
-  }
+    return true;
+  });
 }
 
 bool may_alloc_block() { return platform::grant(platform::ScriptFailure::alloc); }

@@ -24,10 +24,13 @@
 
 #include "platform/hosts/sdl/host_sdl.h"
 
-#include "platform/display/frame.h"
-#include "platform/host.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/devices/pc.h"
+#include "platform/display/frame.h"
+#include "platform/host.h"
+#include "platform/hosts/console_key.h"
+#include "platform/hosts/frame_pacer.h"
+#include "platform/hosts/keys.h"
 
 namespace {
 
@@ -52,10 +55,7 @@ struct Sdl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;     // the frame, 640 x 480 ARGB
-  uint64_t presented_generation = 0;  // display_generation() at the last present
-  bool must_present = false;          // the window needs painting although the frame is the same
-  int64_t last_present_us = 0;        // when the last frame was presented
-  int64_t refresh_us = 16667;         // one display refresh
+  platform::FramePacer pacer{16667};  // when a changed frame is presented (one refresh apart)
   std::vector<uint8_t> indices = std::vector<uint8_t>(platform::kFramePixels);
   std::vector<uint32_t> rgb = std::vector<uint32_t>(platform::kFramePixels);
   int x11_fd = -1;                    // the X11 display connection, -1 under other systems
@@ -76,11 +76,13 @@ struct Sdl {
     renderer = nullptr;
     window = nullptr;
     x11_fd = -1;
+    pacer.set_on(false);
   }
 };
 Sdl sdl;
 
 void present() {
+  const uint64_t generation = platform::display_generation();
   platform::compose_display(sdl.indices.data());
   platform::indices_to_rgb(sdl.indices.data(), sdl.rgb.data(), platform::kFramePixels);
   SDL_UpdateTexture(sdl.texture, nullptr, sdl.rgb.data(), platform::kFrameWidth * 4);
@@ -88,34 +90,21 @@ void present() {
   SDL_RenderClear(sdl.renderer);
   SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
   SDL_RenderPresent(sdl.renderer);
-  sdl.last_present_us = now_us();
-}
-
-bool present_pending() {
-  return sdl.window &&
-         (sdl.must_present || platform::display_generation() != sdl.presented_generation);
+  sdl.pacer.presented(now_us(), generation);
 }
 
 // Presents a changed frame unless one was presented less than a refresh ago.
 void present_if_due() {
-  if (!present_pending() || now_us() - sdl.last_present_us < sdl.refresh_us) return;
-  const uint64_t generation = platform::display_generation();
-  present();
-  sdl.presented_generation = generation;
-  sdl.must_present = false;
+  if (sdl.pacer.due(now_us())) present();
 }
 
 // Milliseconds until a pending frame may be presented, or limit when none is pending.
-int wait_limit_ms(int limit) {
-  if (!present_pending()) return limit;
-  const int64_t left_us = sdl.refresh_us - (now_us() - sdl.last_present_us);
-  return std::clamp(static_cast<int>((left_us + 999) / 1000), 0, limit);
-}
+int wait_limit_ms(int limit) { return sdl.pacer.wait_ms(now_us(), limit); }
 
 void toggle_full_screen() {
   const bool full = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  sdl.must_present = true;
+  sdl.pacer.repaint();
 }
 
 void mouse_to(int x, int y) {
@@ -136,7 +125,7 @@ void handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          sdl.must_present = true;
+          sdl.pacer.repaint();
           break;
         default:
           break;
@@ -158,9 +147,7 @@ void handle(const SDL_Event& e) {
         if (!e.key.repeat) toggle_full_screen();
         break;
       }
-      const int code = platform::sdl_key_code(k.sym, k.mod);
-      if (code > 0) platform::keyboard_push(static_cast<uint8_t>(code));
-      if (code < 0) platform::keyboard_push_extended(static_cast<uint8_t>(-code));
+      platform::push_signed_key_code(platform::sdl_key_code(k.sym, k.mod));
       break;
     }
     case SDL_TEXTINPUT:
@@ -242,37 +229,39 @@ bool fail(char* reason, size_t reason_size, const char* what) {
 namespace platform {
 
 int sdl_key_code(int32_t sym, uint16_t mod) {
-  const bool numlock = mod & KMOD_NUM;
-  switch (sym) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
-    case SDLK_ESCAPE: return 27;
-    case SDLK_LEFT: return -75;
-    case SDLK_RIGHT: return -77;
-    case SDLK_UP: return -72;
-    case SDLK_DOWN: return -80;
-    case SDLK_HOME: return -71;
-    case SDLK_END: return -79;
-    case SDLK_PAGEUP: return -73;
-    case SDLK_PAGEDOWN: return -81;
-    case SDLK_INSERT: return -82;
-    case SDLK_DELETE: return -83;
-    case SDLK_F11: return -133;
-    case SDLK_F12: return -134;
-    case SDLK_KP_4: return numlock ? 0 : -75;
-    case SDLK_KP_6: return numlock ? 0 : -77;
-    case SDLK_KP_8: return numlock ? 0 : -72;
-    case SDLK_KP_2: return numlock ? 0 : -80;
-    case SDLK_KP_7: return numlock ? 0 : -71;
-    case SDLK_KP_1: return numlock ? 0 : -79;
-    case SDLK_KP_9: return numlock ? 0 : -73;
-    case SDLK_KP_3: return numlock ? 0 : -81;
-    case SDLK_KP_0: return numlock ? 0 : -82;
-    case SDLK_KP_PERIOD: return numlock ? 0 : -83;
-    default: break;
+  // SDL's key symbols onto the named keys; the keypad's keys only without Num Lock (with it
+  // they come as text).
+  struct SdlKey {
+    SDL_Keycode sym;
+    const char* name;
+    bool keypad;
+  };
+  static constexpr SdlKey kSdlKeys[] = {
+      {SDLK_RETURN, "enter", false},  {SDLK_KP_ENTER, "enter", false},
+      {SDLK_BACKSPACE, "backspace", false}, {SDLK_TAB, "tab", false},
+      {SDLK_ESCAPE, "esc", false},    {SDLK_LEFT, "left", false},
+      {SDLK_RIGHT, "right", false},   {SDLK_UP, "up", false},
+      {SDLK_DOWN, "down", false},     {SDLK_HOME, "home", false},
+      {SDLK_END, "end", false},       {SDLK_PAGEUP, "pgup", false},
+      {SDLK_PAGEDOWN, "pgdn", false}, {SDLK_INSERT, "ins", false},
+      {SDLK_DELETE, "del", false},    {SDLK_F1, "f1", false},
+      {SDLK_F2, "f2", false},         {SDLK_F3, "f3", false},
+      {SDLK_F4, "f4", false},         {SDLK_F5, "f5", false},
+      {SDLK_F6, "f6", false},         {SDLK_F7, "f7", false},
+      {SDLK_F8, "f8", false},         {SDLK_F9, "f9", false},
+      {SDLK_F10, "f10", false},       {SDLK_F11, "f11", false},
+      {SDLK_F12, "f12", false},       {SDLK_KP_4, "left", true},
+      {SDLK_KP_6, "right", true},     {SDLK_KP_8, "up", true},
+      {SDLK_KP_2, "down", true},      {SDLK_KP_7, "home", true},
+      {SDLK_KP_1, "end", true},       {SDLK_KP_9, "pgup", true},
+      {SDLK_KP_3, "pgdn", true},      {SDLK_KP_0, "ins", true},
+      {SDLK_KP_PERIOD, "del", true},
+  };
+  for (const SdlKey& k : kSdlKeys) {
+    if (k.sym != sym) continue;
+    if (k.keypad && (mod & KMOD_NUM)) return 0;
+    return signed_key_code(*key_by_name(k.name));
   }
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) return -(59 + (sym - SDLK_F1));
   // Ctrl with a letter gives the control code 1..26.
   if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT) && sym >= SDLK_a && sym <= SDLK_z) {
     return 1 + (sym - SDLK_a);
@@ -350,7 +339,7 @@ bool open_display(char* reason, size_t reason_size) {
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(sdl.window);
   if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0) {
-    sdl.refresh_us = 1000000 / mode.refresh_rate;
+    sdl.pacer.set_refresh_us(1000000 / mode.refresh_rate);
   }
   SDL_SysWMinfo wm;
   SDL_VERSION(&wm.version);
@@ -362,9 +351,8 @@ bool open_display(char* reason, size_t reason_size) {
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   SDL_ShowWindow(sdl.window);
+  sdl.pacer.set_on(true);
   present();
-  sdl.presented_generation = platform::display_generation();
-  sdl.must_present = false;
   return true;
 }
 
@@ -422,6 +410,10 @@ void console_write(const char* text) {
 }
 
 int console_wait_key() {
+  // A key already in the queue, else one byte from the terminal, read without echo (the read
+  // sleeps until it comes).
+  int key;
+  if (platform::take_console_key(&key)) return key;
   if (!isatty(STDIN_FILENO)) return -1;
   termios saved;
   if (tcgetattr(STDIN_FILENO, &saved) != 0) return -1;
@@ -430,10 +422,16 @@ int console_wait_key() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  unsigned char c = 0;
-  const ssize_t n = read(STDIN_FILENO, &c, 1);
+  key = platform::wait_console_key([] {
+    unsigned char c = 0;
+    if (read(STDIN_FILENO, &c, 1) != 1) return false;
+    // A NUL (Ctrl+@) reads as the PC's keyboard gives it: 0, then 3.
+    if (c == 0) platform::keyboard_push_extended(3);
+    platform::keyboard_push(c);
+    return true;
+  });
   tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  return n == 1 ? c : -1;
+  return key;
 }
 
 bool may_alloc_block() { return true; }

@@ -11,7 +11,7 @@
 // the keyboard queue at once; the driver latches a press, so a quick press and release between
 // two polls is never lost. Sound: a WebAudio square wave, silent until the first press or key
 // (browsers refuse sound before a user gesture). Time is the page's performance clock; today's
-// date is the browser's, or the page's ?date=D-M-YYYY when one is given. Text-mode output goes
+// date is the browser's, or the page's ?date=D-M-YYYY when it is a date. Text-mode output goes
 // to the page's <pre id="console">.
 //
 // Not emulated: the right and middle buttons, shift-state keys, Alt+letter extended codes,
@@ -22,25 +22,28 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/graphics/cp437.h"
-#include "platform/display/frame.h"
-#include "platform/host.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/devices/pc.h"
+#include "platform/display/frame.h"
+#include "platform/graphics/cp437.h"
 #include "platform/graphics/utf8.h"
+#include "platform/host.h"
+#include "platform/hosts/console_key.h"
+#include "platform/hosts/frame_pacer.h"
+#include "platform/hosts/keys.h"
+#include "platform/hosts/today.h"
 
 namespace {
 
 // A poll with no new input sleeps this long (ms); the browser may stretch it to 4 ms.
 constexpr int kIdleWaitMs = 2;
-// The shortest time between two presented frames (ms): one refresh of a 60 Hz display.
-constexpr double kRefreshMs = 16;
+// The shortest time between two presented frames (us): one refresh of a 60 Hz display.
+constexpr int64_t kRefreshUs = 16000;
 // Loudness of the square wave, of full scale.
 constexpr double kToneGain = 0.1;
 
@@ -48,8 +51,7 @@ constexpr double kToneGain = 0.1;
 struct Web {
   bool display = false;               // graphics mode on: the canvas shows the frame
   bool input = false;                 // the input callbacks are installed
-  uint64_t presented_generation = 0;  // display_generation() at the last present
-  double last_present_ms = -1e9;      // when the last frame was presented
+  platform::FramePacer pacer{kRefreshUs};  // when a changed frame is presented
   unsigned input_events = 0;          // input events so far (moved by the callbacks)
   unsigned polled_events = 0;         // input_events at the last poll
   std::vector<uint8_t> indices = std::vector<uint8_t>(platform::kFramePixels);
@@ -61,6 +63,8 @@ Web web;
 const double start_ms = emscripten_get_now();
 
 double now() { return emscripten_get_now() - start_ms; }
+
+int64_t now_us() { return static_cast<int64_t>(now() * 1000); }
 
 // The canvas "#screen" with a 2D context and a 640 x 480 picture; 0 when there is none.
 EM_JS(int, web_canvas_open, (), {
@@ -152,25 +156,26 @@ EM_JS(void, web_console_write, (const char* text), {
   }
 });
 
-// Today's date: the page's ?date=D-M-YYYY when given and well formed, else the browser's.
-EM_JS(void, web_today, (int* day, int* month, int* year), {
+// The browser's date, today.
+EM_JS(void, web_browser_today, (int* day, int* month, int* year), {
   var now = new Date();
-  var d = now.getDate();
-  var m = now.getMonth() + 1;
-  var y = now.getFullYear();
+  HEAP32[day >> 2] = now.getDate();
+  HEAP32[month >> 2] = now.getMonth() + 1;
+  HEAP32[year >> 2] = now.getFullYear();
+});
+
+// The page's ?date= as bytes into out (size bytes with the end mark, characters beyond ASCII
+// as '?'); 0 when the page has none.
+EM_JS(int, web_date_parameter, (char* out, int size), {
   var given = new URLSearchParams(location.search).get("date");
-  if (given) {
-    var parts = given.split("-").map(Number);
-    if (parts.length === 3 && parts.every(Number.isInteger) && parts[0] >= 1 && parts[0] <= 31 &&
-        parts[1] >= 1 && parts[1] <= 12 && parts[2] >= 1000 && parts[2] <= 9999) {
-      d = parts[0];
-      m = parts[1];
-      y = parts[2];
-    }
+  if (given === null) return 0;
+  var n = Math.min(given.length, size - 1);
+  for (var i = 0; i < n; ++i) {
+    var c = given.charCodeAt(i);
+    HEAPU8[out + i] = c < 128 ? c : 63;
   }
-  HEAP32[day >> 2] = d;
-  HEAP32[month >> 2] = m;
-  HEAP32[year >> 2] = y;
+  HEAPU8[out + n] = 0;
+  return 1;
 });
 
 EM_JS(void, web_ended, (int status), {
@@ -189,50 +194,20 @@ void frame_rgba(bool with_pointer, uint32_t* out) {
 }
 
 void present() {
+  const uint64_t generation = platform::display_generation();
   frame_rgba(true, web.rgba.data());
   web_canvas_show(reinterpret_cast<const uint8_t*>(web.rgba.data()));
-  web.last_present_ms = now();
-}
-
-bool present_pending() {
-  return web.display && platform::display_generation() != web.presented_generation;
+  web.pacer.presented(now_us(), generation);
 }
 
 // Presents a changed frame unless one was presented less than a refresh ago.
 void present_if_due() {
-  if (!present_pending() || now() - web.last_present_ms < kRefreshMs) return;
-  const uint64_t generation = platform::display_generation();
-  present();
-  web.presented_generation = generation;
+  if (web.pacer.due(now_us())) present();
 }
 
 // Milliseconds to sleep: limit, or less when a pending frame falls due sooner.
-unsigned sleep_ms(double limit) {
-  double ms = limit;
-  if (present_pending()) ms = std::min(ms, kRefreshMs - (now() - web.last_present_ms));
-  return static_cast<unsigned>(std::clamp(std::ceil(ms), 0.0, limit));
-}
-
-// The DOS code of a key named by the browser: plain (> 0) or extended (< 0, minus the scan
-// code); 0 for a key without one.
-int dos_key(const char* name) {
-  struct Named {
-    const char* name;
-    int code;
-  };
-  static constexpr Named kKeys[] = {
-      {"Enter", 13},      {"Backspace", 8},    {"Tab", 9},        {"Escape", 27},
-      {"ArrowLeft", -75}, {"ArrowRight", -77}, {"ArrowUp", -72},  {"ArrowDown", -80},
-      {"Home", -71},      {"End", -79},        {"PageUp", -73},   {"PageDown", -81},
-      {"Insert", -82},    {"Delete", -83},     {"F1", -59},       {"F2", -60},
-      {"F3", -61},        {"F4", -62},         {"F5", -63},       {"F6", -64},
-      {"F7", -65},        {"F8", -66},         {"F9", -67},       {"F10", -68},
-      {"F11", -133},      {"F12", -134},
-  };
-  for (const Named& k : kKeys) {
-    if (std::strcmp(name, k.name) == 0) return k.code;
-  }
-  return 0;
+unsigned sleep_ms(unsigned limit) {
+  return static_cast<unsigned>(web.pacer.wait_ms(now_us(), static_cast<int>(limit)));
 }
 
 // True when the text is exactly one character (a printable key's value).
@@ -248,13 +223,12 @@ EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void*) {
   web_audio_start();
   ++web.input_events;
   if (e->metaKey) return EM_FALSE;
-  const int code = dos_key(e->key);
-  if (code != 0) {
+  if (const platform::NamedKey* key = platform::key_by_browser_name(e->key)) {
     // Named keys with Ctrl or Alt are the browser's (tab switching, history).
     if (e->ctrlKey || e->altKey) return EM_FALSE;
-    if (code > 0) platform::keyboard_push(static_cast<uint8_t>(code));
-    if (code < 0) platform::keyboard_push_extended(static_cast<uint8_t>(-code));
-    return code != -133 && code != -134;  // F11 and F12 keep their browser meaning as well
+    platform::push_signed_key_code(platform::signed_key_code(*key));
+    // F11 and F12 keep their browser meaning as well.
+    return std::strcmp(key->name, "f11") != 0 && std::strcmp(key->name, "f12") != 0;
   }
   if (!one_character(e->key)) return EM_FALSE;
   if (e->ctrlKey && !e->altKey) {
@@ -337,13 +311,14 @@ bool open_display(char* reason, size_t reason_size) {
     return false;
   }
   web.display = true;
+  web.pacer.set_on(true);
   present();
-  web.presented_generation = platform::display_generation();
   return true;
 }
 
 void close_display() {
   web.display = false;
+  web.pacer.set_on(false);
   web_canvas_close();
 }
 
@@ -364,7 +339,7 @@ void delay(unsigned ms) {
     present_if_due();
     const double left = until - now();
     if (left <= 0) break;
-    emscripten_sleep(std::max(1u, sleep_ms(left)));
+    emscripten_sleep(std::max(1u, sleep_ms(static_cast<unsigned>(left))));
   }
 }
 
@@ -372,7 +347,18 @@ uint64_t now_ms() { return static_cast<uint64_t>(now()); }
 
 void tone(unsigned frequency) { web_tone(static_cast<int>(frequency), kToneGain); }
 
-void today(int* day, int* month, int* year) { web_today(day, month, year); }
+void today(int* day, int* month, int* year) {
+  // The page's ?date=D-M-YYYY when it is a date, else the browser's.
+  char given[32];
+  SystemDate date{};
+  if (web_date_parameter(given, sizeof given) && platform::parse_date(given, &date)) {
+    *day = date.day;
+    *month = date.month;
+    *year = date.year;
+    return;
+  }
+  web_browser_today(day, month, year);
+}
 
 void console_write(const char* text) {
   // Code page 437 bytes to UTF-8; line ends and tabs stay as they are, carriage returns go.
@@ -397,16 +383,10 @@ void console_write(const char* text) {
 
 int console_wait_key() {
   install_input();
-  for (;;) {
-    uint8_t code;
-    if (platform::keyboard_pop(&code)) {
-      if (code != 0) return code;
-      uint8_t scan = 0;
-      platform::keyboard_pop(&scan);
-      return 1000 + scan;
-    }
+  return platform::wait_console_key([] {
     emscripten_sleep(10);
-  }
+    return true;
+  });
 }
 
 bool may_alloc_block() { return true; }
