@@ -8,7 +8,7 @@
 
 #include "platform/display/frame.h"
 #include "platform/graphics/graphics.h"
-#include "tests/platform/fake_host.h"
+#include "tests/support/fake_host.h"
 
 inline int px(int x, int y) { return platform::frame_pixels()[y * platform::kFrameWidth + x]; }
 

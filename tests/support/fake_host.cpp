@@ -1,5 +1,5 @@
-// A trivial host for the platform's own tests (see fake_host.h).
-#include "tests/platform/fake_host.h"
+// A trivial host for the platform's own tests and the benchmarks (see fake_host.h).
+#include "tests/support/fake_host.h"
 
 #include <cstdio>
 

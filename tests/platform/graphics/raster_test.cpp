@@ -13,7 +13,7 @@
 
 #include "platform/display/frame.h"
 #include "platform/graphics/graphics.h"
-#include "tests/platform/graphics_fixture.h"
+#include "tests/platform/graphics/graphics_fixture.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "platform/display/frame.h"
 #include "platform/graphics/private/raster.h"
-#include "tests/platform/fake_host.h"
-#include "tests/platform/graphics_fixture.h"
+#include "tests/support/fake_host.h"
+#include "tests/platform/graphics/graphics_fixture.h"
 
 TEST(registerbgifont, returns_the_font_numbers) {
   EXPECT_GE(registerbgidriver(&EGAVGA_driver), 0);
