@@ -17,7 +17,7 @@ DateYMD last_charted_dates[2];
 char chart_value_text[30];
 int16_t last_label_weekday = -1;
 int16_t last_label_count;
-double cycle_values_buffer[31];
+double cycle_values_buffer[3][31];
 double general_values[31];
 
 const char* const (&weekday_initials)[7] = edition_texts.weekday_initials;
@@ -87,6 +87,50 @@ void draw_initials(int16_t w, int16_t count, bool erase) {
     outtextxy(kInitialsX + kDayWidth * i, kInitialsY, weekday_initials[w]);
     w = static_cast<int16_t>((w + 1) % 7);
   }
+}
+
+// Reads the birth date and the forecast date from their texts; false when either is not a date.
+bool read_chart_dates(DateYMD* birth, DateYMD* forecast) {
+  int16_t day = 0, month = 0, year = 0;
+  if (!parse_date_text(birth_date_text, &day, &month, &year)) return false;
+  *birth = DateYMD{year, month, day};
+  if (!parse_date_text(forecast_date_text, &day, &month, &year)) return false;
+  *forecast = DateYMD{year, month, day};
+  return true;
+}
+
+// Writes the charted month and birth date under the chart date label, erasing the last ones.
+void write_chart_value_text(DateYMD birth, DateYMD forecast) {
+  settextjustify(0, 2);
+  setcolor(kBackground);
+  outtextxy(kValueTextX, kValueTextY, chart_value_text);
+  // The fields of valid dates are positive, days and months below 256 and years below 65536,
+  // which tells the compiler that the text fits.
+  std::snprintf(chart_value_text, sizeof chart_value_text, "%d/%d %d-%d-%d",
+                static_cast<uint8_t>(forecast.month), static_cast<uint16_t>(forecast.year),
+                static_cast<uint8_t>(birth.day), static_cast<uint8_t>(birth.month),
+                static_cast<uint16_t>(birth.year));
+  setcolor(kValueText);
+  outtextxy(kValueTextX, kValueTextY, chart_value_text);
+}
+
+// Draws the weekday initials of the month under the monthly chart, erasing the last row.
+void draw_weekday_row(DateYMD month_date, int16_t days) {
+  if (last_label_weekday != -1) {
+    draw_initials(last_label_weekday, last_label_count, true);
+  }
+  last_label_weekday = weekday_index(1, static_cast<int16_t>(month_date.month),
+                                     static_cast<int16_t>(month_date.year));
+  draw_initials(last_label_weekday, days, false);
+  last_label_count = days;
+}
+
+// Clears one chart's area, draws its grid in the grid viewport and leaves its curve viewport.
+void start_chart(const int* clear_polygon, const ChartViewports& chart, const ColourChoice& grid) {
+  clear_chart(clear_polygon);
+  setviewport(chart.grid_left, chart.grid_top, chart.grid_right, chart.grid_bottom, 0);
+  draw_grid(colour_code(grid));
+  setviewport(chart.curve_left, chart.curve_top, chart.curve_right, chart.curve_bottom, 1);
 }
 
 }  // namespace
@@ -160,16 +204,8 @@ void plot_curve(int16_t count, const double* values) {
 }
 
 void draw_charts() {
-  int16_t birth_day = 0, birth_month = 0, birth_year = 0;
-  if (!parse_date_text(birth_date_text, &birth_day, &birth_month, &birth_year)) {
-    return;
-  }
-  int16_t day = 0, month = 0, year = 0;
-  if (!parse_date_text(forecast_date_text, &day, &month, &year)) {
-    return;
-  }
-  const DateYMD birth = {birth_year, birth_month, birth_day};
-  const DateYMD forecast = {year, month, day};
+  DateYMD birth{}, forecast{};
+  if (!read_chart_dates(&birth, &forecast)) return;
   if (same_date(birth, last_charted_dates[0]) && same_date(forecast, last_charted_dates[1])) {
     return;
   }
@@ -178,65 +214,28 @@ void draw_charts() {
   draw_legend_dots();
   last_charted_dates[0] = birth;
   last_charted_dates[1] = forecast;
-
-  // The charted month and birth date, replacing the last ones.
-  settextjustify(0, 2);
-  setcolor(kBackground);
-  outtextxy(kValueTextX, kValueTextY, chart_value_text);
-  // The fields of valid dates are positive, days and months below 256 and years below 65536,
-  // which tells the compiler that the text fits.
-  std::snprintf(chart_value_text, sizeof chart_value_text, "%d/%d %d-%d-%d",
-                static_cast<uint8_t>(month), static_cast<uint16_t>(year),
-                static_cast<uint8_t>(birth_day), static_cast<uint8_t>(birth_month),
-                static_cast<uint16_t>(birth_year));
-  setcolor(kValueText);
-  outtextxy(kValueTextX, kValueTextY, chart_value_text);
+  write_chart_value_text(birth, forecast);
 
   const auto days = static_cast<int16_t>(days_in_month(forecast));
+  draw_weekday_row(forecast, days);
 
-  // The weekday initials under the monthly chart, replacing the last row.
-  if (last_label_weekday != -1) {
-    draw_initials(last_label_weekday, last_label_count, true);
+  // Monthly chart: the three cycles, and their mean, the general efficiency, on the way.
+  start_chart(monthly_clear_polygon, kMonthly, settings.biorhythm_grid_colour);
+  const ColourChoice* const curve_colours[3] = {&settings.physical_colour, &settings.emotional_colour,
+                                                &settings.mental_colour};
+  for (int16_t cycle = 0; cycle < 3; ++cycle) {
+    setcolor(colour_code(*curve_colours[cycle]));
+    fill_cycle_values(cycle, cycle_values_buffer[cycle], birth, forecast);
+    plot_curve(days, cycle_values_buffer[cycle]);
   }
-  last_label_weekday = weekday_index(1, month, year);
-  draw_initials(last_label_weekday, days, false);
-  last_label_count = days;
-
-  // Monthly chart: the three cycles, summed into the general efficiency on the way.
-  clear_chart(monthly_clear_polygon);
-  setviewport(kMonthly.grid_left, kMonthly.grid_top, kMonthly.grid_right, kMonthly.grid_bottom, 0);
-  draw_grid(colour_code(settings.biorhythm_grid_colour));
-  setviewport(kMonthly.curve_left, kMonthly.curve_top, kMonthly.curve_right,
-              kMonthly.curve_bottom, 1);
-
-  setcolor(colour_code(settings.physical_colour));
-  fill_cycle_values(0, cycle_values_buffer, birth, forecast);
-  plot_curve(days, cycle_values_buffer);
   for (int d = 0; d < days; ++d) {
-    general_values[d] = cycle_values_buffer[d];
-  }
-
-  setcolor(colour_code(settings.emotional_colour));
-  fill_cycle_values(1, cycle_values_buffer, birth, forecast);
-  plot_curve(days, cycle_values_buffer);
-  for (int d = 0; d < days; ++d) {
-    general_values[d] = cycle_values_buffer[d] + general_values[d];
-  }
-
-  setcolor(colour_code(settings.mental_colour));
-  fill_cycle_values(2, cycle_values_buffer, birth, forecast);
-  plot_curve(days, cycle_values_buffer);
-  for (int d = 0; d < days; ++d) {
-    general_values[d] = (general_values[d] + cycle_values_buffer[d]) / 3.0;
+    general_values[d] =
+        general_efficiency(cycle_values_buffer[0][d], cycle_values_buffer[1][d], cycle_values_buffer[2][d]);
   }
 
   // Overall chart.
   whole_screen();
-  clear_chart(general_clear_polygon);
-  setviewport(kOverall.grid_left, kOverall.grid_top, kOverall.grid_right, kOverall.grid_bottom, 0);
-  draw_grid(colour_code(settings.general_grid_colour));
-  setviewport(kOverall.curve_left, kOverall.curve_top, kOverall.curve_right,
-              kOverall.curve_bottom, 1);
+  start_chart(general_clear_polygon, kOverall, settings.general_grid_colour);
   setcolor(colour_code(settings.general_colour));
   plot_curve(days, general_values);
 }

@@ -22,8 +22,9 @@ extern char chart_value_text[30];
 extern int16_t last_label_weekday;
 // Number of initials in that row.
 extern int16_t last_label_count;
-// The values of the cycle being drawn and the general efficiency, day 1 first.
-extern double cycle_values_buffer[31];
+// The values of the three cycles of the last drawing, by cycle number, and their mean, the
+// general efficiency, day 1 first.
+extern double cycle_values_buffer[3][31];
 extern double general_values[31];
 
 // The weekday initials of this edition, by weekday index (0 Thursday .. 3 Sunday .. 6 Wednesday).

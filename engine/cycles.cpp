@@ -1,4 +1,4 @@
-// Day counts, cycle values and weekdays.
+// Day counts, cycle values, their mean and weekdays.
 #include "engine/cycles.h"
 
 #include <cmath>
@@ -63,6 +63,10 @@ void fill_cycle_values(int16_t cycle, double* values, DateYMD birth, DateYMD mon
   // Within one month the day count grows by one a day.
   const int32_t first = day_count(DateYMD{month_date.year, month_date.month, 1}, birth);
   for (int32_t d = 1; d <= days; ++d) values[d - 1] = value_of_day_count(first + d - 1, cycle);
+}
+
+double general_efficiency(double physical, double emotional, double mental) {
+  return ((physical + emotional) + mental) / 3.0;
 }
 
 int16_t weekday_index(int16_t day, int16_t month, int16_t year) {

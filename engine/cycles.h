@@ -1,5 +1,6 @@
 // The arithmetic of the biorhythm: the day count from a birth date, the physical (23 days),
-// emotional (28 days) and mental (33 days) cycle values, a month of values, and the weekday.
+// emotional (28 days) and mental (33 days) cycle values, a month of values, their mean (the
+// general efficiency), and the weekday.
 //
 // Usage:
 //   const DateYMD birth = {1960, 1, 15}, day = {1994, 3, 1};
@@ -7,6 +8,7 @@
 //   double physical = cycle_value(birth, day, 0);  // -0.730836...
 //   double month[31];
 //   fill_cycle_values(1, month, birth, day);   // the emotional values of March 1994
+//   double mean = general_efficiency(physical, cycle_value(birth, day, 1), cycle_value(birth, day, 2));
 //
 // The day count takes every whole year between the two dates as 365.25 days, floored, so it
 // may be one day short of (or, across the turn of a year, one day beyond) the calendar
@@ -35,6 +37,10 @@ double cycle_value(DateYMD birth, DateYMD date, int16_t cycle);
 // values[0..N-1]; the day of month_date plays no part and values[N..30] are left alone.
 // Does nothing when values is null.
 void fill_cycle_values(int16_t cycle, double* values, DateYMD birth, DateYMD month_date);
+// Returns the general efficiency of a day, the mean of its three cycle values:
+// ((physical + emotional) + mental) / 3, added in that order in double precision, so the charts
+// and the tables give the same figure to the last bit. -1..1 for values in -1..1.
+double general_efficiency(double physical, double emotional, double mental);
 // Returns the weekday of a valid date, 0..6: 0 Thursday, 1 Friday, 2 Saturday, 3 Sunday,
 // 4 Monday, 5 Tuesday, 6 Wednesday (1-1-1981 is 0). Correct for any year of 16 bits.
 int16_t weekday_index(int16_t day, int16_t month, int16_t year);

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   for (int32_t d = 1; d <= days; ++d) {
     const DateYMD date{month.year, month.month, d};
     const double physical = values[0][d - 1], emotional = values[1][d - 1], mental = values[2][d - 1];
-    const double overall = ((physical + emotional) + mental) / 3.0;
+    const double overall = general_efficiency(physical, emotional, mental);
     const int16_t weekday = weekday_index(static_cast<int16_t>(d), static_cast<int16_t>(month.month),
                                           static_cast<int16_t>(month.year));
     std::printf("%d-%d-%d,%s,%d,%.6f,%.6f,%.6f,%.6f\n", static_cast<int>(d), static_cast<int>(month.month),

@@ -178,6 +178,21 @@ TEST(fill_cycle_values, march_1994_ends) {
   EXPECT_NEAR(values[0], -0.866025, kSixDecimals);
 }
 
+TEST(general_efficiency, is_the_mean_added_left_to_right) {
+  // March 1994 for a birth on 15-1-1960: (-0.730836 + 0.623490 - 0.866025) / 3 = -0.324457.
+  EXPECT_NEAR(general_efficiency(cycle_value(kBirth, {1994, 3, 1}, 0), cycle_value(kBirth, {1994, 3, 1}, 1),
+                                 cycle_value(kBirth, {1994, 3, 1}, 2)),
+              -0.324457, kSixDecimals);
+  EXPECT_EQ(general_efficiency(0.0, 0.0, 0.0), 0.0);  // the day of birth
+  EXPECT_EQ(general_efficiency(1.0, 1.0, 1.0), 1.0);
+  EXPECT_EQ(general_efficiency(-1.0, -1.0, -1.0), -1.0);
+  // The order of the additions shows in the last bit: 0.1 + 0.2 is 0.30000000000000004 in
+  // binary, so the three added left to right make 0.6000000000000001, while 0.2 + 0.3 is exactly
+  // 0.5 and 0.1 + 0.5 is 0.6.
+  EXPECT_EQ(general_efficiency(0.1, 0.2, 0.3), 0.6000000000000001 / 3.0);
+  EXPECT_NE(general_efficiency(0.1, 0.2, 0.3), 0.6 / 3.0);
+}
+
 TEST(weekday_index, examples) {
   const struct {
     int16_t day, month, year, index;
