@@ -12,6 +12,7 @@
 #include "setup/settings.h"
 
 char forecast_date_text[19];
+DayCount chart_day_count = DayCount::original;
 
 DateYMD last_charted_dates[2];
 char chart_value_text[30];
@@ -225,7 +226,7 @@ void draw_charts() {
                                                 &settings.mental_colour};
   for (int16_t cycle = 0; cycle < 3; ++cycle) {
     setcolor(colour_code(*curve_colours[cycle]));
-    fill_cycle_values(cycle, cycle_values_buffer[cycle], birth, forecast);
+    fill_cycle_values(cycle, cycle_values_buffer[cycle], birth, forecast, chart_day_count);
     plot_curve(days, cycle_values_buffer[cycle]);
   }
   for (int d = 0; d < days; ++d) {

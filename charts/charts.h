@@ -8,11 +8,16 @@
 
 #include <cstdint>
 
+#include "engine/cycles.h"
 #include "engine/dates.h"
 
 // The forecast date in force (any date of the charted month): written by the toolbar after
 // typing and by the month buttons, read by draw_charts. Empty at start.
 extern char forecast_date_text[19];
+
+// The day count the charts are drawn on: original (the default) or, when a window program is
+// asked for it, calendar.
+extern DayCount chart_day_count;
 
 // The two dates of the last drawing, birth date first, then forecast date; zeros at start.
 extern DateYMD last_charted_dates[2];

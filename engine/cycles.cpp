@@ -38,6 +38,32 @@ int32_t day_count(DateYMD later, DateYMD earlier) {
 
 namespace {
 
+// The days from 1-1-1970 to the date in the Gregorian calendar (days_from_civil of Howard
+// Hinnant's date algorithms), for any 32-bit year whose result fits.
+constexpr int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2 ? 1 : 0;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;                                    // 0..399
+  const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;  // 0..365
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;            // 0..146096
+  return era * 146097 + doe - 719468;
+}
+static_assert(days_from_civil(1970, 1, 1) == 0 && days_from_civil(2000, 3, 1) == 11017);
+static_assert(days_from_civil(1994, 1, 15) - days_from_civil(1960, 1, 15) == 12419);
+
+}  // namespace
+
+int32_t calendar_day_count(DateYMD later, DateYMD earlier) {
+  return static_cast<int32_t>(days_from_civil(later.year, later.month, later.day) -
+                              days_from_civil(earlier.year, earlier.month, earlier.day));
+}
+
+int32_t day_count(DateYMD later, DateYMD earlier, DayCount count) {
+  return count == DayCount::calendar ? calendar_day_count(later, earlier) : day_count(later, earlier);
+}
+
+namespace {
+
 // The value of cycle 0..2 on the day n days after the birth date.
 double value_of_day_count(int32_t count, int16_t cycle) {
   const double period = cycle_periods[cycle];
@@ -54,14 +80,19 @@ double cycle_value(DateYMD birth, DateYMD date, int16_t cycle) {
 }
 
 void fill_cycle_values(int16_t cycle, double* values, DateYMD birth, DateYMD month_date) {
+  fill_cycle_values(cycle, values, birth, month_date, DayCount::original);
+}
+
+void fill_cycle_values(int16_t cycle, double* values, DateYMD birth, DateYMD month_date,
+                       DayCount count) {
   if (values == nullptr) return;
   const int32_t days = days_in_month(month_date);
   if (cycle < 0 || cycle > 2) {
     for (int32_t d = 1; d <= days; ++d) values[d - 1] = 0.0;
     return;
   }
-  // Within one month the day count grows by one a day.
-  const int32_t first = day_count(DateYMD{month_date.year, month_date.month, 1}, birth);
+  // Within one month either day count grows by one a day.
+  const int32_t first = day_count(DateYMD{month_date.year, month_date.month, 1}, birth, count);
   for (int32_t d = 1; d <= days; ++d) values[d - 1] = value_of_day_count(first + d - 1, cycle);
 }
 

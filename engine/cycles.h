@@ -12,7 +12,10 @@
 //
 // The day count takes every whole year between the two dates as 365.25 days, floored, so it
 // may be one day short of (or, across the turn of a year, one day beyond) the calendar
-// difference; the cycles use this count.
+// difference; the charts use this count. The calendar count, the true number of days between
+// the two dates, is there for those who ask for it (DayCount::calendar):
+//   day_count({1994, 1, 15}, {1960, 1, 15}, DayCount::original);  // 12418
+//   day_count({1994, 1, 15}, {1960, 1, 15}, DayCount::calendar);  // 12419
 #pragma once
 
 #include <cstdint>
@@ -30,6 +33,18 @@ constexpr float year_length = 365.25f;
 // year difference times 365.25 taken down towards minus infinity; negative when later comes
 // first. Months 1..12; the result must fit in 32 bits (it does for years 1400..3000).
 int32_t day_count(DateYMD later, DateYMD earlier);
+// How the days from a birth date are counted.
+enum class DayCount : int16_t {
+  original,  // every whole year 365.25 days, floored: day_count, the charts' count
+  calendar,  // the true number of days between the two dates
+};
+
+// Returns the true number of days from earlier to later in the Gregorian calendar, negative
+// when later comes first. Months 1..12 and days 1..31; any years of 16 bits.
+int32_t calendar_day_count(DateYMD later, DateYMD earlier);
+// Returns the days from earlier to later by the given count: day_count for original,
+// calendar_day_count for calendar.
+int32_t day_count(DateYMD later, DateYMD earlier, DayCount count);
 // Returns sin(2 pi n / P), -1..1, for cycle 0..2 of period P and n = day_count(date, birth):
 // 0 on the birth date. Returns 0 for a cycle number outside 0..2.
 double cycle_value(DateYMD birth, DateYMD date, int16_t cycle);
@@ -37,6 +52,9 @@ double cycle_value(DateYMD birth, DateYMD date, int16_t cycle);
 // values[0..N-1]; the day of month_date plays no part and values[N..30] are left alone.
 // Does nothing when values is null.
 void fill_cycle_values(int16_t cycle, double* values, DateYMD birth, DateYMD month_date);
+// The same on the given day count (original: the same as the call above).
+void fill_cycle_values(int16_t cycle, double* values, DateYMD birth, DateYMD month_date,
+                       DayCount count);
 // Returns the general efficiency of a day, the mean of its three cycle values:
 // ((physical + emotional) + mental) / 3, added in that order in double precision, so the charts
 // and the tables give the same figure to the last bit. -1..1 for values in -1..1.

@@ -204,6 +204,80 @@ TEST(draw_charts, overall_curve_is_zero_on_the_day_of_birth) {
   });
 }
 
+TEST(chart_day_count, calendar_count_moves_the_curves_where_the_counts_differ) {
+  on_screen([] {
+    EXPECT_EQ(chart_day_count, DayCount::original);  // the default
+    chart_day_count = DayCount::calendar;
+    set_dates("15-1-1960", "5-3-1994");
+    draw_charts();
+    // On the calendar count 1 March 1994 is day 12464 from 15-1-1960, one more than the
+    // original count: every curve sits where the next day's would on the original count.
+    const int colours[3] = {kBlue, kRed, kGreen};
+    for (int d = 1; d <= 31; ++d) {
+      int rows[3];
+      double sum = 0;
+      for (int c = 0; c < 3; ++c) {
+        const double v = cycle(kCountMarch1 + d, kPeriods[c]);
+        rows[c] = curve_row(v);
+        sum += v;
+      }
+      for (int c = 0; c < 3; ++c) {
+        int expected = colours[c];
+        for (int later = c + 1; later < 3; ++later) {
+          if (rows[later] == rows[c]) expected = colours[later];
+        }
+        const int x = 52 + 18 * (d - 1), y = 107 + rows[c];
+        EXPECT_EQ(px(x, y), expected) << "cycle " << c << " day " << d << " (" << x << "," << y << ")";
+      }
+      const int x = 51 + 18 * (d - 1), y = 277 + curve_row(sum / 3.0);
+      EXPECT_EQ(px(x, y), kDarkGrey) << "overall day " << d << " (" << x << "," << y << ")";
+    }
+    // Day 1 on the original count: physical -0.730836 at row 86 is not on the calendar curve,
+    // which is at the original's day 2 (-0.519584, row 75).
+    EXPECT_NE(px(52, 107 + 86), kBlue);
+    EXPECT_EQ(px(52, 107 + 75), kBlue);
+  });
+}
+
+namespace {
+
+// The frame after drawing the month of forecast for birth on the given count (none: the
+// default left alone) on a fresh virtual PC.
+const char* frame_birth;
+const char* frame_forecast;
+std::vector<uint8_t> drawn_frame;
+std::vector<uint8_t> frame_drawn(const char* birth, const char* forecast, const DayCount* count) {
+  frame_birth = birth;
+  frame_forecast = forecast;
+  if (count != nullptr) chart_day_count = *count;
+  // The charts' own memory of the last drawing starts afresh, as in a new program.
+  forget_last_charted_dates();
+  last_label_weekday = -1;
+  chart_value_text[0] = '\0';
+  on_screen([] {
+    set_dates(frame_birth, frame_forecast);
+    draw_charts();
+    drawn_frame = frame_copy();
+  });
+  return drawn_frame;
+}
+
+}  // namespace
+
+TEST(chart_day_count, pixel_identical_on_the_original_count_and_where_the_counts_agree) {
+  const DayCount original = DayCount::original, calendar = DayCount::calendar;
+  // March 1994 from 15-1-1960: the counts differ by one, so the calendar count draws
+  // differently, and going back to the original count gives the default's pixels again.
+  const std::vector<uint8_t> by_default = frame_drawn("15-1-1960", "5-3-1994", nullptr);
+  EXPECT_FALSE(frame_drawn("15-1-1960", "5-3-1994", &calendar) == by_default);
+  EXPECT_TRUE(frame_drawn("15-1-1960", "5-3-1994", &original) == by_default);
+  // Within one year the two counts agree: 1 November 1994 is day 290 from 15-1-1994 on both.
+  const std::vector<uint8_t> same_year = frame_drawn("15-1-1994", "5-11-1994", &original);
+  EXPECT_TRUE(frame_drawn("15-1-1994", "5-11-1994", &calendar) == same_year);
+  // Physical on day 290: sin(2 pi 14 / 23) = -0.631088, row 81.
+  EXPECT_EQ(same_year[(107 + 81) * platform::kFrameWidth + 52], kBlue);
+}
+
 TEST(draw_charts, value_text_under_the_chart_date_label) {
   on_screen([] {
     set_dates("15-GEN-1960", "1-3-1994");

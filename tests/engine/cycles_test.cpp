@@ -103,6 +103,57 @@ TEST(day_count, follows_the_calendar_over_the_valid_range) {
   }
 }
 
+TEST(calendar_day_count, is_the_difference_of_the_calendar_days) {
+  // The calendar's own day numbers, day by day over the valid range, from dates on both sides.
+  for (const DateYMD earlier : {DateYMD{1400, 1, 1}, DateYMD{1960, 1, 15}, DateYMD{2000, 2, 29},
+                                DateYMD{2100, 3, 1}, DateYMD{3000, 12, 31}}) {
+    const chr::sys_days start = to_days(earlier);
+    for (chr::sys_days day = kFirst; day <= kLast; day += chr::days{1}) {
+      const DateYMD later = to_ymd(chr::year_month_day{day});
+      ASSERT_EQ(calendar_day_count(later, earlier), static_cast<int32_t>((day - start).count()))
+          << later.day << '-' << later.month << '-' << later.year << " from " << earlier.day << '-'
+          << earlier.month << '-' << earlier.year;
+    }
+  }
+}
+
+TEST(day_count, by_the_count_asked_for) {
+  const struct {
+    DateYMD later, earlier;
+    int32_t original, calendar;
+  } cases[] = {
+      {{1994, 1, 15}, {1960, 1, 15}, 12418, 12419},
+      {{1994, 6, 15}, {1960, 6, 15}, 12417, 12418},
+      {{1959, 12, 31}, {1960, 1, 15}, -16, -15},
+      {{1960, 3, 1}, {1960, 2, 28}, 2, 2},
+      {{1961, 3, 1}, {1960, 3, 1}, 364, 365},
+      {{1960, 1, 15}, {1960, 1, 15}, 0, 0},
+      {{3000, 12, 31}, {1400, 1, 1}, 584764, 584752},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(day_count(c.later, c.earlier, DayCount::original), c.original) << c.original;
+    EXPECT_EQ(day_count(c.later, c.earlier), c.original) << c.original;
+    EXPECT_EQ(day_count(c.later, c.earlier, DayCount::calendar), c.calendar) << c.calendar;
+  }
+}
+
+TEST(fill_cycle_values, on_the_calendar_count) {
+  // From 15-1-1960 the calendar count of 1 March 1994 is 12464, one more than the original.
+  const DateYMD march{1994, 3, 9};
+  double original[31], calendar[31], plain[31];
+  for (int16_t cycle = 0; cycle < 3; ++cycle) {
+    fill_cycle_values(cycle, original, kBirth, march, DayCount::original);
+    fill_cycle_values(cycle, plain, kBirth, march);
+    fill_cycle_values(cycle, calendar, kBirth, march, DayCount::calendar);
+    const double period = cycle_periods[cycle];
+    for (int d = 0; d < 31; ++d) {
+      ASSERT_EQ(original[d], plain[d]) << d;
+      ASSERT_NEAR(calendar[d], std::sin(2.0 * std::numbers::pi * (12464 + d) / period), 1e-9) << d;
+      ASSERT_NEAR(original[d], std::sin(2.0 * std::numbers::pi * (12463 + d) / period), 1e-9) << d;
+    }
+  }
+}
+
 TEST(cycle_value, march_1994_for_a_birth_on_15_1_1960) {
   const struct {
     int32_t day;
