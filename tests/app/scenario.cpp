@@ -19,58 +19,11 @@ namespace {
 std::function<void()> reference_draw;
 Frame reference_frame;
 
-Frame copy_frame() {
-  const uint8_t* p = platform::frame_pixels();
-  return Frame(p, p + platform::kFramePixels);
-}
-
 int reference_entry() {
   start_graphics();
   reference_draw();
-  reference_frame = copy_frame();
+  reference_frame = test_support::frame_copy();
   return 0;
-}
-
-struct Box {
-  int x1 = 640, y1 = 480, x2 = -1, y2 = -1;
-  bool empty() const { return x2 < 0; }
-};
-
-Box glyph_box(const Frame& glyphs) {
-  Box b;
-  for (int y = 0; y < platform::kFrameHeight; ++y) {
-    for (int x = 0; x < platform::kFrameWidth; ++x) {
-      if (glyphs[y * platform::kFrameWidth + x] == 0) continue;
-      b.x1 = std::min(b.x1, x);
-      b.y1 = std::min(b.y1, y);
-      b.x2 = std::max(b.x2, x);
-      b.y2 = std::max(b.y2, y);
-    }
-  }
-  return b;
-}
-
-::testing::AssertionResult compare_text(const Frame& screen, const TextPlace& place,
-                                        const std::string& text, int colour, bool exact) {
-  const Frame glyphs = render_text(place, text);
-  const Box b = glyph_box(glyphs);
-  if (b.empty()) return ::testing::AssertionFailure() << "\"" << text << "\" draws no pixel";
-  int wrong = 0;
-  std::string first;
-  for (int y = b.y1; y <= b.y2; ++y) {
-    for (int x = b.x1; x <= b.x2; ++x) {
-      const bool glyph = glyphs[y * platform::kFrameWidth + x] != 0;
-      const bool coloured = px(screen, x, y) == colour;
-      if (glyph ? coloured : (!exact || !coloured)) continue;
-      if (++wrong == 1) {
-        first = "(" + std::to_string(x) + "," + std::to_string(y) + ") is " +
-                std::to_string(px(screen, x, y)) + (glyph ? " on a glyph" : " off the glyphs");
-      }
-    }
-  }
-  if (wrong == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "\"" << text << "\" in colour " << colour << ": "
-                                       << wrong << " pixels wrong, first " << first;
 }
 
 }  // namespace
@@ -84,7 +37,7 @@ platform::Script& leave_splash(platform::Script& script) {
 }
 
 platform::Script& capture(platform::Script& script, Frame* out) {
-  return script.call([out] { *out = copy_frame(); });
+  return script.call([out] { *out = test_support::frame_copy(); });
 }
 
 platform::Script& enter_forecast(platform::Script& script, int preset_length,
@@ -95,10 +48,6 @@ platform::Script& enter_forecast(platform::Script& script, int preset_length,
   return script.key_name("enter").wait(600);
 }
 
-int px(const Frame& frame, int x, int y) {
-  return frame.at(static_cast<size_t>(y) * platform::kFrameWidth + x);
-}
-
 Frame render(const std::function<void()>& draw) {
   reference_draw = draw;
   reference_frame.assign(platform::kFramePixels, 0);
@@ -107,44 +56,19 @@ Frame render(const std::function<void()>& draw) {
 }
 
 Frame render_text(const TextPlace& place, const std::string& text) {
-  return render([&] {
-    setviewport(place.left, place.top, place.right, place.bottom, place.clip);
-    settextstyle(place.font, place.direction, place.size);
-    settextjustify(place.horiz, place.vert);
-    setcolor(15);
-    outtextxy(place.x, place.y, text.c_str());
-  });
+  Frame glyphs;
+  render([&] { glyphs = test_support::text_glyphs(place, text); });
+  return glyphs;
 }
 
 ::testing::AssertionResult text_drawn(const Frame& screen, const TextPlace& place,
                                       const std::string& text, int colour) {
-  return compare_text(screen, place, text, colour, true);
+  return test_support::glyphs_drawn(screen, render_text(place, text), text, colour);
 }
 
 ::testing::AssertionResult text_covered(const Frame& screen, const TextPlace& place,
                                         const std::string& text, int colour) {
-  return compare_text(screen, place, text, colour, false);
-}
-
-int count_colour(const Frame& frame, int x1, int y1, int x2, int y2, int colour) {
-  int n = 0;
-  for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) n += px(frame, x, y) == colour;
-  }
-  return n;
-}
-
-std::string first_differences(const Frame& a, const Frame& b, int limit) {
-  std::string out;
-  int shown = 0;
-  for (int i = 0; i < platform::kFramePixels && shown < limit; ++i) {
-    if (a.at(i) == b.at(i)) continue;
-    out += "(" + std::to_string(i % platform::kFrameWidth) + "," +
-           std::to_string(i / platform::kFrameWidth) + ") " + std::to_string(a[i]) + "->" +
-           std::to_string(b[i]) + " ";
-    ++shown;
-  }
-  return out;
+  return test_support::glyphs_covered(screen, render_text(place, text), text, colour);
 }
 
 std::string param_name(const std::string& text) {

@@ -11,11 +11,18 @@
 #include <vector>
 
 #include "platform/hosts/script/script_host.h"
+#include "tests/support/frame.h"
+#include "tests/support/glyphs.h"
 
 namespace scenario {
 
-// A copy of the 640 x 480 frame of colour indices.
-using Frame = std::vector<uint8_t>;
+// The frame helpers and the text places of tests/support/, by their short names here too.
+using test_support::at;
+using test_support::count_colour;
+using test_support::first_differences;
+using test_support::Frame;
+using test_support::px;
+using test_support::TextPlace;
 
 // Runs ondara_main under the script on a fresh virtual PC.
 platform::RunResult run(const platform::Script& script);
@@ -32,26 +39,6 @@ platform::Script& capture(platform::Script& script, Frame* out);
 platform::Script& enter_forecast(platform::Script& script, int preset_length,
                                  const std::string& text);
 
-// The colour index of pixel (x, y).
-int px(const Frame& frame, int x, int y);
-
-// Where and how a text is drawn with outtextxy: the viewport and its clipping, the font,
-// size and direction, the justification and the position relative to the viewport.
-struct TextPlace {
-  int left = 0, top = 0, right = 639, bottom = 479, clip = 1;
-  int font = 0, size = 1, direction = 0;
-  int horiz = 0, vert = 2;  // left / top
-  int x = 0, y = 0;
-};
-
-// A text at (x, y) of the whole screen in the 8 x 8 font, left and top justified.
-inline TextPlace at(int x, int y) {
-  TextPlace p;
-  p.x = x;
-  p.y = y;
-  return p;
-}
-
 // The frame of the text drawn in white at its place on a black screen.
 Frame render_text(const TextPlace& place, const std::string& text);
 
@@ -64,12 +51,6 @@ Frame render(const std::function<void()>& draw);
 // Every glyph pixel of the text has the colour (other pixels of the colour may be near).
 ::testing::AssertionResult text_covered(const Frame& screen, const TextPlace& place,
                                         const std::string& text, int colour);
-
-// Number of pixels of the colour in the rectangle (x1, y1)-(x2, y2), edges included.
-int count_colour(const Frame& frame, int x1, int y1, int x2, int y2, int colour);
-
-// Positions of pixels where two frames differ, "(x,y) a->b" for the first few.
-std::string first_differences(const Frame& a, const Frame& b, int limit = 5);
 
 // A test name made of a case's text: letters and digits kept, everything else '_'.
 std::string param_name(const std::string& text);

@@ -1,5 +1,5 @@
-// The archive dialog on the scripted host: a small entry starts graphics, paints a known
-// background, starts the mouse and runs the dialog; probes look at the frame while it is open.
+// The archive dialog on the scripted host, run by the dialog harness over its known
+// background; probes look at the frame while it is open.
 //
 // List fixtures use names that begin with a full block (code page 437 0xDB), so a shown line
 // sets every pixel of its first 8 x 8 cell at (330, 230 + 15k) to light blue (57, index 9).
@@ -17,43 +17,18 @@
 #include "platform/graphics/graphics.h"
 #include "platform/hosts/script/script_host.h"
 #include "platform/devices/pc.h"
+#include "tests/support/dialog_harness.h"
+#include "tests/support/frame.h"
 #include "toolkit/draw.h"
 #include "toolkit/mouse.h"
 
 namespace {
 
 using platform::Script;
-
-constexpr int kBlack = 0, kBlue = 1, kCyan = 3, kLightGrey = 7, kLightBlue = 9, kYellow = 14,
-              kWhite = 15;
-
-int px(int x, int y) { return platform::frame_pixels()[y * platform::kFrameWidth + x]; }
-
-// What the test entry saw: the screen before the dialog, whether the dialog returned, and
-// whether a key was still waiting afterwards. Keys to type on the "main screen" beforehand.
-std::vector<uint8_t> background;
-bool dialog_returned = false;
-int key_waiting_after = -1;
-std::vector<uint8_t> keys_before;
-
-// 8 x 8 squares cycling through the sixteen colours.
-void draw_background() {
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 640; ++x) putpixel(x, y, (x / 8 + y / 8) % 16);
-  }
-}
-
-int dialog_entry() {
-  start_graphics();
-  draw_background();
-  background.assign(platform::frame_pixels(), platform::frame_pixels() + platform::kFramePixels);
-  start_mouse(0);
-  for (uint8_t k : keys_before) platform::keyboard_push(k);
-  run_archive_dialog();
-  dialog_returned = true;
-  key_waiting_after = kbhit();
-  return 0;
-}
+using namespace test_support::colours;
+using test_support::dialog_run;
+using test_support::frame_is_background;
+using test_support::px;
 
 // Names "<block><letter>,<n>-1-1990" in ascending order, one per slot.
 char name_storage[30][40];
@@ -69,21 +44,13 @@ void reset_state(int names, const char* entry = "") {
   set_names(names);
   std::strcpy(entry_text, entry);
   entry_changed = 0;
-  dialog_returned = false;
-  key_waiting_after = -1;
-  keys_before.clear();
+  test_support::reset_dialog_run(run_archive_dialog);
 }
 
-platform::RunResult run(const Script& s) {
-  return platform::run_script(s, dialog_entry, nullptr);
-}
+platform::RunResult run(const Script& s) { return test_support::run_dialog(s); }
 
 // Whether list line k shows an entry (its first cell is a light blue block).
 bool line_shown(int k) { return px(333, 233 + 15 * k) == kLightBlue; }
-
-bool frame_equals_background() {
-  return std::memcmp(platform::frame_pixels(), background.data(), platform::kFramePixels) == 0;
-}
 
 }  // namespace
 
@@ -123,8 +90,8 @@ TEST(run_archive_dialog, draws_its_layout_and_restores_the_screen_pixel_for_pixe
   s.click(310, 210).wait(100);
   const auto r = run(s);
   EXPECT_FALSE(r.ended_by_script);
-  EXPECT_TRUE(dialog_returned);
-  EXPECT_TRUE(frame_equals_background());
+  EXPECT_EQ(dialog_run.returns, 1);
+  EXPECT_TRUE(frame_is_background());
   EXPECT_EQ(entry_changed, 0);
 }
 
@@ -134,8 +101,8 @@ TEST(run_archive_dialog, without_memory_for_the_save_under_opens_nothing) {
   s.fail(platform::ScriptFailure::alloc).wait(100);
   const auto r = run(s);
   EXPECT_FALSE(r.ended_by_script);  // returned at once, without waiting for anything
-  EXPECT_TRUE(dialog_returned);
-  EXPECT_TRUE(frame_equals_background());
+  EXPECT_EQ(dialog_run.returns, 1);
+  EXPECT_TRUE(frame_is_background());
 }
 
 TEST(run_archive_dialog, empty_list_shows_nothing_and_ignores_list_and_page_clicks) {
@@ -151,7 +118,7 @@ TEST(run_archive_dialog, empty_list_shows_nothing_and_ignores_list_and_page_clic
   });
   const auto r = run(s);
   EXPECT_TRUE(r.ended_by_script);  // still open
-  EXPECT_FALSE(dialog_returned);
+  EXPECT_EQ(dialog_run.returns, 0);
   EXPECT_EQ(entry_changed, 0);
 }
 
@@ -281,7 +248,7 @@ TEST(run_archive_dialog, a_key_other_than_enter_is_read_and_dropped) {
     const auto r = run(s);
     SCOPED_TRACE(c.key);
     EXPECT_FALSE(r.ended_by_script);
-    EXPECT_EQ(key_waiting_after, 0);  // both codes of an extended key were read
+    EXPECT_EQ(dialog_run.key_waiting_after, 0);  // both codes of an extended key were read
     EXPECT_EQ(entry_changed, 0);
   }
 }
@@ -293,22 +260,22 @@ TEST(run_archive_dialog, a_key_cancels_a_close_asked_for_in_the_same_pass) {
   s.call([] { EXPECT_EQ(px(305, 205), kWhite); });
   const auto r = run(s);
   EXPECT_TRUE(r.ended_by_script);
-  EXPECT_FALSE(dialog_returned);
+  EXPECT_EQ(dialog_run.returns, 0);
 }
 
 TEST(run_archive_dialog, a_key_waiting_before_it_opened_is_read_in_the_first_pass) {
   reset_state(3, "Ann,1-1-1990");
-  keys_before = {13};
+  dialog_run.keys_before = {13};
   Script enter;
   enter.wait(100);
   auto r = run(enter);
   EXPECT_FALSE(r.ended_by_script);  // Enter closed it at once
-  EXPECT_TRUE(frame_equals_background());
+  EXPECT_TRUE(frame_is_background());
   EXPECT_STREQ(entry_text, "Ann,1-1-1990");
   EXPECT_EQ(entry_changed, 0);
 
   reset_state(3);
-  keys_before = {'a'};
+  dialog_run.keys_before = {'a'};
   Script other;
   other.wait(100).call([] { EXPECT_EQ(px(305, 205), kWhite); });
   r = run(other);
@@ -350,7 +317,7 @@ TEST(run_archive_dialog, ways_out_leave_entry_text_and_entry_changed) {
     EXPECT_FALSE(r.ended_by_script);
     EXPECT_STREQ(entry_text, c.text);
     EXPECT_EQ(entry_changed, c.changed);
-    EXPECT_TRUE(frame_equals_background());
+    EXPECT_TRUE(frame_is_background());
   }
 }
 

@@ -13,15 +13,16 @@
 #include "platform/graphics/graphics.h"
 #include "platform/hosts/script/script_host.h"
 #include "setup/settings.h"
+#include "tests/support/frame.h"
+#include "tests/support/glyphs.h"
 
 namespace {
 
-// Colour indices as the frame holds them.
-constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kRed = 4, kMagenta = 5, kLightGrey = 7;
-constexpr int kDarkGrey = 8, kLightBlue = 9, kLightRed = 12, kYellow = 14, kWhite = 15;
-constexpr int kMarker = 13;  // light magenta: no chart draws it
+using namespace test_support::colours;
+using test_support::frame_copy;
+using test_support::px;
 
-int px(int x, int y) { return platform::frame_pixels()[y * platform::kFrameWidth + x]; }
+constexpr int kMarker = kLightMagenta;  // no chart draws it
 
 void (*test_body)();
 
@@ -58,51 +59,9 @@ void mark() {
   EXPECT_EQ(px(300, 150), kMarker);
 }
 
-std::vector<uint8_t> frame_copy() {
-  const uint8_t* f = platform::frame_pixels();
-  return std::vector<uint8_t>(f, f + platform::kFramePixels);
-}
-
-// The pixels that the default font sets for text at (x, y), left and top justified, found by
-// drawing it on a scratch black area and putting the frame back afterwards.
-struct Glyphs {
-  int x, y, width;
-  std::vector<bool> set;  // width x 8, row-major
-  bool at(int gx, int gy) const { return set[(gy - y) * width + (gx - x)]; }
-};
-Glyphs glyphs_of(const char* text, int x, int y) {
-  const std::vector<uint8_t> saved = frame_copy();
-  viewporttype vp;
-  getviewsettings(&vp);
-  const int colour = getcolor();
-  Glyphs g{x, y, 8 * static_cast<int>(std::strlen(text)), {}};
-  setviewport(0, 0, 639, 479, 1);
-  setfillstyle(1, kBlack);
-  bar(x, y, x + g.width - 1, y + 7);
-  setcolor(kWhite);
-  settextjustify(0, 2);
-  outtextxy(x, y, text);
-  for (int gy = y; gy < y + 8; ++gy) {
-    for (int gx = x; gx < x + g.width; ++gx) g.set.push_back(px(gx, gy) == kWhite);
-  }
-  std::memcpy(platform::frame_pixels(), saved.data(), saved.size());
-  setviewport(vp.left, vp.top, vp.right, vp.bottom, vp.clip);
-  setcolor(colour);
-  return g;
-}
-
 // The text's cells hold its glyph pixels in colour and nothing but background around them.
 void expect_text(const char* text, int x, int y, int colour, int background) {
-  const Glyphs g = glyphs_of(text, x, y);
-  int glyph_pixels = 0;
-  for (int gy = y; gy < y + 8; ++gy) {
-    for (int gx = x; gx < x + g.width; ++gx) {
-      glyph_pixels += g.at(gx, gy);
-      EXPECT_EQ(px(gx, gy), g.at(gx, gy) ? colour : background)
-          << "\"" << text << "\" pixel (" << gx << "," << gy << ")";
-    }
-  }
-  EXPECT_GT(glyph_pixels, 0) << "\"" << text << "\" has no glyph pixels";
+  EXPECT_TRUE(test_support::cells_show_text(text, x, y, colour, background));
 }
 
 // The cycle value of a day count as the biorhythm defines it: sin(2 pi n / P) with the ten-decimal

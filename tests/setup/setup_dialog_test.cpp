@@ -1,6 +1,6 @@
-// The setup dialog on the scripted host: a small entry starts graphics, paints a known
-// background, starts the mouse and runs the dialog; probes look at the draft and the frame
-// while it is open. Built twice, once with each edition (ONDARA_TEST_EDITION_EN 0 or 1).
+// The setup dialog on the scripted host, run by the dialog harness over its known background;
+// probes look at the draft and the frame while it is open. Built twice, once with each
+// edition (ONDARA_TEST_EDITION_EN 0 or 1).
 //
 // Pixels named below: a radio circle at (x, y) is filled at (x - 2, y), red (4) when chosen,
 // black (0) when not; a matrix dot of row r, column c has the leftmost point of its outline at
@@ -19,6 +19,8 @@
 #include "platform/hosts/script/script_host.h"
 #include "platform/devices/pc.h"
 #include "setup/settings.h"
+#include "tests/support/dialog_harness.h"
+#include "tests/support/frame.h"
 #include "toolkit/draw.h"
 #include "toolkit/mouse.h"
 
@@ -29,48 +31,18 @@
 namespace {
 
 using platform::Script;
-
-constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kLightGrey = 7,
-              kDarkGrey = 8, kYellow = 14, kWhite = 15;
-
-int px(int x, int y) { return platform::frame_pixels()[y * platform::kFrameWidth + x]; }
+using namespace test_support::colours;
+using test_support::dialog_run;
+using test_support::px;
 
 const Settings defaults = settings;
 
-// What the test entry saw. opens: how many times it runs the dialog, one after the other.
-int opens = 1;
-int returns = 0;
-int key_waiting_after = -1;
-std::vector<uint8_t> keys_before;
-
-void draw_background() {
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 640; ++x) putpixel(x, y, (x / 8 + y / 8) % 16);
-  }
-}
-
-int dialog_entry() {
-  start_graphics();
-  draw_background();
-  start_mouse(0);
-  for (uint8_t k : keys_before) platform::keyboard_push(k);
-  for (int i = 0; i < opens; ++i) {
-    run_setup_dialog();
-    ++returns;
-  }
-  key_waiting_after = kbhit();
-  return 0;
-}
-
 void reset_state() {
   settings = defaults;
-  opens = 1;
-  returns = 0;
-  key_waiting_after = -1;
-  keys_before.clear();
+  test_support::reset_dialog_run(run_setup_dialog);
 }
 
-platform::RunResult run(const Script& s) { return platform::run_script(s, dialog_entry, nullptr); }
+platform::RunResult run(const Script& s) { return test_support::run_dialog(s); }
 
 bool same_settings(const Settings& a, const Settings& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
@@ -114,7 +86,7 @@ TEST(setup_dialog, draws_the_current_settings) {
   });
   const auto r = run(s);
   EXPECT_TRUE(r.ended_by_script);
-  EXPECT_EQ(returns, 0);
+  EXPECT_EQ(dialog_run.returns, 0);
 }
 
 TEST(setup_event_loop, every_click_area_edits_the_draft_and_redraws) {
@@ -241,39 +213,59 @@ TEST(setup_event_loop, exit_after_edits_leaves_settings_unchanged) {
   s.click(kExitX, kExitY).wait(300);
   const auto r = run(s);
   EXPECT_FALSE(r.ended_by_script);
-  EXPECT_EQ(returns, 1);
+  EXPECT_EQ(dialog_run.returns, 1);
   EXPECT_TRUE(same_settings(settings, defaults));
 }
 
 TEST(setup_event_loop, save_copies_the_whole_draft) {
-  reset_state();
-  Script s;
-  s.wait(100);
-  for (const auto& [x, y] : {std::pair{130, 185}, {130, 365}, {315, 188}, {360, 203}, {330, 270},
-                             {330, 377}}) {
-    s.click(x, y).wait(50);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> clicks;  // before Save, 50 ms apart
+    std::pair<int, int> save;                 // where Save is clicked
+    Settings (*expected)();
+    int16_t emotional_code;  // colour_code of the saved emotional colour; -1: not checked
+  };
+  const Case cases[] = {
+      {"six edits, Save in its middle",
+       {{130, 185}, {130, 365}, {315, 188}, {360, 203}, {330, 270}, {330, 377}},
+       {kSaveX, kSaveY},
+       [] {
+         Settings e = defaults;
+         e.grid_style = 0;
+         e.archive_source = 0;
+         e.physical_colour = ColourChoice{4, 0};
+         e.emotional_colour = ColourChoice{4, 1};
+         e.biorhythm_grid_colour = ColourChoice{2, 1};
+         e.general_grid_colour = ColourChoice{4, 0};
+         return e;
+       },
+       60},  // light red
+      {"lower backdrop circle (the millimetre grid), Save at its area's top left corner",
+       {{130, 185}},
+       {285, 391},
+       [] {
+         Settings e = defaults;
+         e.grid_style = 0;
+         return e;
+       },
+       -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_state();
+    Script s;
+    s.wait(100);
+    for (const auto& [x, y] : c.clicks) s.click(x, y).wait(50);
+    s.click(c.save.first, c.save.second).wait(300);
+    const auto r = run(s);
+    EXPECT_FALSE(r.ended_by_script);
+    EXPECT_EQ(dialog_run.returns, 1);
+    EXPECT_TRUE(same_settings(settings, c.expected()));
+    EXPECT_EQ(settings.grid_style, 0);
+    if (c.emotional_code >= 0) {
+      EXPECT_EQ(colour_code(settings.emotional_colour), c.emotional_code);
+    }
   }
-  s.click(kSaveX, kSaveY).wait(300);
-  const auto r = run(s);
-  EXPECT_FALSE(r.ended_by_script);
-  Settings expected = defaults;
-  expected.grid_style = 0;
-  expected.archive_source = 0;
-  expected.physical_colour = ColourChoice{4, 0};
-  expected.emotional_colour = ColourChoice{4, 1};
-  expected.biorhythm_grid_colour = ColourChoice{2, 1};
-  expected.general_grid_colour = ColourChoice{4, 0};
-  EXPECT_TRUE(same_settings(settings, expected));
-  EXPECT_EQ(colour_code(settings.emotional_colour), 60);  // light red
-}
-
-TEST(setup_event_loop, lower_backdrop_circle_and_save_give_the_millimetre_grid) {
-  reset_state();
-  Script s;
-  s.wait(100).click(130, 185).wait(50).click(285, 391).wait(300);
-  run(s);
-  EXPECT_EQ(returns, 1);
-  EXPECT_EQ(settings.grid_style, 0);
 }
 
 TEST(setup_event_loop, general_row_b_cell_gives_dark_grey_or_black) {
@@ -289,7 +281,7 @@ TEST(setup_event_loop, general_row_b_cell_gives_dark_grey_or_black) {
     s.click(353, 407).wait(300);
     run(s);
     SCOPED_TRACE(c.toggle_light ? "L off" : "L on");
-    EXPECT_EQ(returns, 1);
+    EXPECT_EQ(dialog_run.returns, 1);
     EXPECT_EQ(settings.general_colour.rgb, 0);
     EXPECT_EQ(colour_code(settings.general_colour), c.code);
   }
@@ -326,22 +318,22 @@ TEST(setup_event_loop, a_waiting_key_closes_it_once_and_is_read) {
   const Case cases[] = {{"letter", {'a'}}, {"Enter", {13}}, {"extended", {0, 75}}};
   for (const Case& c : cases) {
     reset_state();
-    keys_before = c.keys;
-    opens = 2;
+    dialog_run.keys_before = c.keys;
+    dialog_run.opens = 2;
     Script s;
     s.wait(200);
     const auto r = run(s);
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(returns, 1);           // the first opening closed at once
+    EXPECT_EQ(dialog_run.returns, 1);           // the first opening closed at once
     EXPECT_TRUE(r.ended_by_script);  // the second one waits
   }
   reset_state();
-  keys_before = {0, 75};
+  dialog_run.keys_before = {0, 75};
   Script s;
   s.wait(100);
   run(s);
-  EXPECT_EQ(returns, 1);
-  EXPECT_EQ(key_waiting_after, 0);  // both codes read
+  EXPECT_EQ(dialog_run.returns, 1);
+  EXPECT_EQ(dialog_run.key_waiting_after, 0);  // both codes read
 }
 
 TEST(setup_event_loop, a_key_typed_while_open_closes_without_saving) {
@@ -350,7 +342,7 @@ TEST(setup_event_loop, a_key_typed_while_open_closes_without_saving) {
   s.wait(100).click(130, 185).wait(50).key('q').wait(100);
   const auto r = run(s);
   EXPECT_FALSE(r.ended_by_script);
-  EXPECT_EQ(key_waiting_after, 0);
+  EXPECT_EQ(dialog_run.key_waiting_after, 0);
   EXPECT_TRUE(same_settings(settings, defaults));
 }
 

@@ -9,18 +9,19 @@
 #include "platform/display/frame.h"
 #include "platform/graphics/graphics.h"
 #include "platform/hosts/script/script_host.h"
+#include "tests/support/frame.h"
 
 namespace {
 
 // The screen and the graphics state a scene left behind.
-uint8_t screen[platform::kFramePixels];
+test_support::Frame screen;
 viewporttype viewport_after;
 int colour_after;
 int palette_zero_after;
 uint64_t ms_taken;
 void (*scene)();
 
-int px(int x, int y) { return screen[y * platform::kFrameWidth + x]; }
+int px(int x, int y) { return test_support::px(screen, x, y); }
 
 // Starts graphics on a fresh virtual PC, runs the scene and keeps what it left.
 platform::RunResult run_scene(void (*what)()) {
@@ -35,7 +36,7 @@ platform::RunResult run_scene(void (*what)()) {
     getviewsettings(&viewport_after);
     colour_after = getcolor();
     palette_zero_after = platform::palette_zero();
-    std::memcpy(screen, platform::frame_pixels(), sizeof screen);
+    screen = test_support::frame_copy();
     return 0;
   }, nullptr);
 }
@@ -388,7 +389,7 @@ Outcome outcome_of(void (*draw)()) {
     fill_stripes();
     what();
   });
-  return {std::vector<uint8_t>(screen, screen + sizeof screen), viewport_after};
+  return {screen, viewport_after};
 }
 
 ::testing::AssertionResult same_outcome(const Outcome& a, const Outcome& b) {

@@ -10,6 +10,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/hosts/script/script_host.h"
 #include "platform/devices/pc.h"
+#include "tests/support/frame.h"
 #include "toolkit/draw.h"
 
 namespace {
@@ -23,7 +24,7 @@ struct Field {
   int16_t max_length;
   unsigned open_after_ms;  // the program's own pause before the field opens
   int16_t result;
-  uint8_t screen[platform::kFramePixels];  // when the field returned
+  test_support::Frame screen;              // when the field returned
   std::vector<int> probes;                 // what the script's probes noted
 };
 Field field;
@@ -35,8 +36,8 @@ void prepare(const char* text, int16_t max_length) {
   field.max_length = max_length;
 }
 
-int pixel_now(int x, int y) { return platform::frame_pixels()[y * platform::kFrameWidth + x]; }
-int pixel_after(int x, int y) { return field.screen[y * platform::kFrameWidth + x]; }
+int pixel_now(int x, int y) { return test_support::px(x, y); }
+int pixel_after(int x, int y) { return test_support::px(field.screen, x, y); }
 
 // Whether the 8 x 8 cell of character i holds a pixel of the colour / only that colour.
 bool cell_has(int (*pixel)(int, int), int i, int colour) {
@@ -62,7 +63,7 @@ platform::RunResult run_field(platform::Script script) {
     delay(field.open_after_ms);
     field.result =
         edit_text_field("", field.buffer, field.max_length, 14, kFieldX, kFieldY, -1);
-    std::memcpy(field.screen, platform::frame_pixels(), sizeof field.screen);
+    field.screen = test_support::frame_copy();
     return 0;
   }, nullptr);
 }
