@@ -30,10 +30,12 @@ struct Keyboard {
 };
 Keyboard keyboard;
 
+uint64_t keys_arrived = 0; // keys the hosts pushed so far, taken or dropped
 unsigned speaker = 0;      // frequency sounding now in Hz, 0 when off
 std::set<void*> blocks;    // heap blocks handed out and not yet released
 
 void push_key(uint8_t code, uint8_t scan) {
+  ++keys_arrived;
   if (keyboard.count == Keyboard::kCapacity) return;
   keyboard.keys[(keyboard.head + keyboard.count) % Keyboard::kCapacity] = {code, scan};
   ++keyboard.count;
@@ -78,6 +80,8 @@ bool keyboard_pop(uint8_t* code) {
   if (key.code == 0) keyboard.pending_scan = key.scan;
   return true;
 }
+
+uint64_t keyboard_arrivals() { return keys_arrived; }
 
 bool keyboard_waiting() { return keyboard.pending_scan >= 0 || keyboard.count > 0; }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/devices/pc.h"
 #include "platform/display/frame.h"
 #include "platform/host.h"
 
@@ -48,12 +49,55 @@ int clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
 int signed16(uint16_t v) { return static_cast<int16_t>(v); }
 
-// A reset restores everything but the button, which belongs to the hand on the mouse.
+// A reset restores everything but what belongs to the hand on the mouse and to the program's
+// way of reading it: the button (and whether it is held since a dropped press), the count of
+// the user's actions and when the mouse was last read. A press not yet reported is dropped.
 void reset_driver() {
-  const bool button = state.button;
+  const MouseState before = state;
   state = power_on_state();
-  state.button = button;
+  state.button = before.button;
+  state.held_dropped = before.held_dropped;
+  state.moves = before.moves;
+  state.reading = before.reading;
+  state.last_read_ms = before.last_read_ms;
   touch_display();
+}
+
+// Milliseconds from then to now, 0 when then is later.
+uint64_t since(uint64_t then, uint64_t now) { return now > then ? now - then : 0; }
+
+// The user's actions so far: button changes, moves of the free pointer, keys.
+uint64_t user_actions() { return state.moves + keyboard_arrivals(); }
+
+// Whether the press kept for service 3 is still to be acted on at now.
+bool press_still_stands(uint64_t now) {
+  return state.press_fresh && since(state.press_ms, now) <= kPressMomentMs &&
+         user_actions() == state.press_actions;
+}
+
+// Service 3's answer at now.
+void report(MouseRegisters& regs, uint64_t now) {
+  if (state.press_latched) {
+    state.press_latched = false;
+    if (press_still_stands(now)) {
+      // Reported where it happened, and held for a moment at least: a click that is over
+      // already, or whose release comes within the moment, reads as held until its end.
+      state.quick_hold_until = now + kQuickClickMs;
+      state.quick_hold = state.press_released;
+      regs.bx = 1;
+      regs.cx = static_cast<uint16_t>(state.press_x);
+      regs.dx = static_cast<uint16_t>(state.press_y);
+      return;
+    }
+    if (state.button) state.held_dropped = true;
+  }
+  if (state.quick_hold && (now >= state.quick_hold_until || user_actions() != state.press_actions)) {
+    state.quick_hold = false;
+  }
+  const bool down = state.quick_hold || (state.button && !state.held_dropped);
+  regs.bx = down ? 1 : 0;
+  regs.cx = static_cast<uint16_t>(state.x);
+  regs.dx = static_cast<uint16_t>(state.y);
 }
 
 // Moves the hot spot, kept within the limits.
@@ -100,18 +144,12 @@ void mouse_interrupt(MouseRegisters& regs) {
       set_visible_from_count();
       break;
     case 3: {
+      state.reading = true;
       host::poll();
-      if (state.press_latched) {
-        // A press that may already be over: report it once, where it happened.
-        state.press_latched = false;
-        regs.bx = 1;
-        regs.cx = static_cast<uint16_t>(state.press_x);
-        regs.dx = static_cast<uint16_t>(state.press_y);
-      } else {
-        regs.bx = state.button ? 1 : 0;
-        regs.cx = static_cast<uint16_t>(state.x);
-        regs.dx = static_cast<uint16_t>(state.y);
-      }
+      state.reading = false;
+      const uint64_t now = host::now_ms();
+      report(regs, now);
+      state.last_read_ms = now;
       break;
     }
     case 4:
@@ -150,16 +188,38 @@ void mouse_interrupt(MouseRegisters& regs) {
   }
 }
 
-void mouse_host_motion(int x, int y) { move_to(x, y); }
+void mouse_host_motion(int x, int y) {
+  const int was_x = state.x, was_y = state.y;
+  move_to(x, y);
+  // A held button's press is still going on however the pointer moves.
+  if (!state.button && (state.x != was_x || state.y != was_y)) ++state.moves;
+}
 
 void mouse_host_button(bool down) {
-  if (down && !state.button) {
+  if (down == state.button) return;
+  state.button = down;
+  ++state.moves;
+  const uint64_t now = host::now_ms();
+  if (down) {
     state.press_latched = true;
     state.press_x = state.x;
     state.press_y = state.y;
+    state.press_ms = now;
+    state.press_fresh = state.reading || since(state.last_read_ms, now) <= kPressMomentMs;
+    state.press_released = false;
+    state.quick_hold = false;
+  } else {
+    state.held_dropped = false;
+    if (state.press_latched) {
+      state.press_released = true;
+    } else if (now < state.quick_hold_until) {
+      state.quick_hold = true;  // reported a moment ago: held until the moment ends
+    }
   }
-  state.button = down;
+  state.press_actions = user_actions();
 }
+
+uint64_t mouse_next_change_ms() { return state.quick_hold ? state.quick_hold_until : UINT64_MAX; }
 
 void mouse_set_driver_present(bool present) { driver_present = present; }
 
@@ -185,8 +245,8 @@ const MouseState& mouse_state() { return state; }
 
 void mouse_reset_state() {
   driver_present = true;
-  state.button = false;
-  reset_driver();
+  state = power_on_state();
+  touch_display();
 }
 
 }  // namespace platform

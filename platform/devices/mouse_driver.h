@@ -19,10 +19,23 @@ struct MouseRegisters {
 void mouse_interrupt(MouseRegisters& regs);
 
 // Host side: the pointer position in frame pixels (kept within the driver's limits when it is
-// reported) and the left button. A press and its release that arrive between two polls are
-// not lost: the next service 3 reports the button down at the press position.
+// reported) and the left button, each at the host's clock (host::now_ms) when it arrives.
+//
+// A press is kept until service 3 reports it, and is reported only while it is still the
+// user's latest action, at the place where it was made: it is dropped when it came while the
+// program was not reading the mouse (no service 3 running and none for kPressMomentMs), when
+// it waited longer than kPressMomentMs, or when the pointer moved after its release or a key
+// came after it. A button held since a dropped press reads as up until it is released. A
+// reported press reads as held for kQuickClickMs from its first report at least (or until the
+// user's next action), so that a quick click, whose press and release both came between two
+// polls or within that moment, counts as a click wherever the program looks for one.
 void mouse_host_motion(int x, int y);
 void mouse_host_button(bool down);
+constexpr uint64_t kPressMomentMs = 100;
+constexpr uint64_t kQuickClickMs = 50;
+// The next moment at which service 3 reports something else without any input (the end of a
+// quick click's hold), or UINT64_MAX: a host that sleeps between polls wakes then.
+uint64_t mouse_next_change_ms();
 // When false, service 0 answers that no driver is installed.
 void mouse_set_driver_present(bool present);
 
@@ -41,6 +54,16 @@ struct MouseState {
   uint16_t screen_mask[16], pointer_mask[16];  // row 0 first, bit 15 the leftmost pixel
   bool press_latched;    // a press not yet reported by service 3
   int press_x, press_y;  // where that press happened
+  uint64_t press_ms;     // when it came (host clock, ms)
+  bool press_fresh;      // it came while the program was reading the mouse
+  bool press_released;   // its release came too, before a poll reported the press
+  uint64_t press_actions;  // the user's actions counted after the press (or its release)
+  bool held_dropped;     // the button is held since a dropped press: reads as up
+  bool quick_hold;       // a quick click is being reported as held
+  uint64_t quick_hold_until;  // until when (host clock, ms)
+  bool reading;          // a service 3 is running the host now
+  uint64_t last_read_ms; // when the last service 3 ended (host clock, ms)
+  uint64_t moves;        // the user's button changes and moves of the free pointer so far
   bool installed;        // false after a reset that found no driver: services do nothing
 };
 const MouseState& mouse_state();

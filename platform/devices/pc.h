@@ -60,6 +60,9 @@ void keyboard_push_text(const char* utf8);
 // Takes the next code byte without running the host (for a host's own text-mode wait).
 bool keyboard_pop(uint8_t* code);
 bool keyboard_waiting();  // a code byte is waiting, without running the host
+// Keys pushed by the hosts so far, a full queue's dropped ones too (the mouse driver tells by
+// it whether a press is still the user's latest action).
+uint64_t keyboard_arrivals();
 
 // Speaker state, for hosts and tests: the frequency sounding now, 0 when off.
 unsigned speaker_frequency();

@@ -282,14 +282,15 @@ std::string today_text() {
 
 // One step of the session: what the user does, then the name of the picture taken after it.
 struct Step {
-  enum Kind { click, forecast } kind;
+  enum Kind { click, forecast, five_clicks } kind;
   int x, y;
   const char* shot;
 };
 
 // The session: OK on the splash, the archive dialog and its first person, a forecast date
 // typed over today's, the charts, the setup dialog with the physical curve made green and
-// saved, the charts again, and the exit button.
+// saved, the charts again, five months forward, and the exit button. Every click is xdotool's,
+// press and release at once (the replay's are 60 ms long).
 const Step kSteps[] = {
     {Step::click, 330, 245, "main"},           // OK
     {Step::click, 547, 442, "archive"},        // "DATI" / "DATA"
@@ -300,6 +301,7 @@ const Step kSteps[] = {
     {Step::click, 332, 187, "green"},          // physical curve, column G
     {Step::click, 320, 400, "saved"},          // "Salva" / "Save!"
     {Step::click, 105, 442, "charts_green"},   // "Traccia" / "Draw"
+    {Step::five_clicks, 140, 412, "months"},   // ">>" five times, quick clicks 300 ms apart
 };
 const char kForecast[] = "15-6-2024";
 
@@ -315,6 +317,11 @@ std::string replay_script(const std::string& today, const std::string& archive) 
   for (const Step& step : kSteps) {
     s += "move " + std::to_string(step.x) + " " + std::to_string(step.y) + "\nwait 50\n";
     s += "click " + std::to_string(step.x) + " " + std::to_string(step.y) + "\n";
+    if (step.kind == Step::five_clicks) {
+      for (int i = 1; i < 5; ++i) {
+        s += "wait 300\nclick " + std::to_string(step.x) + " " + std::to_string(step.y) + "\n";
+      }
+    }
     if (step.kind == Step::forecast) {
       s += "wait 500\n";
       for (size_t i = 0; i < preset; ++i) s += "key backspace\nwait 300\n";
@@ -390,6 +397,12 @@ void session_matches_replay(const char* edition, const char* program, const char
       for (const char* c = kForecast; *c; ++c) keys.push_back(*c == '-' ? "minus" : std::string(1, *c));
       keys.push_back("Return");
       session.keys(keys);
+    } else if (step.kind == Step::five_clicks) {
+      session.click(step.x, step.y);
+      for (int i = 1; i < 5; ++i) {
+        sleep_ms(300);
+        run({"xdotool", "click", "1"}, x.display());
+      }
     } else {
       session.click(step.x, step.y);
     }

@@ -11,7 +11,9 @@
 // Not emulated: the right and middle buttons, shift-state keys, Alt+letter extended codes.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <linux/kd.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -218,6 +220,14 @@ void open_audio() {
   sdl.sample_rate = have.freq;
 }
 
+// The video drivers that show a window here: X11 and Wayland, and the console's own display
+// (KMS/DRM) when the program runs on a virtual console.
+const char* shown_video_drivers() {
+  int mode = 0;
+  const bool on_console = ioctl(STDIN_FILENO, KDGETMODE, &mode) == 0;
+  return on_console ? "x11,wayland,kmsdrm" : "x11,wayland";
+}
+
 bool fail(char* reason, size_t reason_size, const char* what) {
   if (reason && reason_size) std::snprintf(reason, reason_size, "%s: %s", what, SDL_GetError());
   sdl.close_window();
@@ -304,6 +314,10 @@ bool open_display(char* reason, size_t reason_size) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The click that gives the window the focus counts as a click.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Only drivers that show a window: without a display SDL would fall back to its offscreen
+    // driver, and the program would wait for clicks that no one can make. SDL_VIDEODRIVER in
+    // the environment still chooses any other (the tests' own).
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, shown_video_drivers(), SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       return fail(reason, reason_size, "cannot open a window on this display");
     }

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/devices/pc.h"
 #include "platform/display/frame.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -116,24 +118,121 @@ TEST_F(mouse_interrupt, button_bit_follows_the_host) {
   platform::mouse_host_button(true);
   EXPECT_EQ(call(3).bx & 1, 1);
   EXPECT_EQ(call(3).bx & 1, 1);
+  host::delay(platform::kQuickClickMs);  // held past a quick click's moment
   platform::mouse_host_button(false);
   EXPECT_EQ(call(3).bx & 1, 0);
 }
 
-TEST_F(mouse_interrupt, quick_press_and_release_is_reported_once_at_the_press) {
+// The scripted host's clock, outside a run, moves by 1 ms at each poll and by each delay.
+TEST_F(mouse_interrupt, quick_click_reads_as_held_at_the_press_for_its_moment_then_released) {
   call(0);
+  call(3);
   platform::mouse_host_motion(200, 100);
   platform::mouse_host_button(true);
-  platform::mouse_host_motion(300, 310);
+  platform::mouse_host_motion(300, 310);  // moved while held: the press goes on
   platform::mouse_host_button(false);
   MouseRegisters r = call(3);
   EXPECT_EQ(r.bx & 1, 1);
   EXPECT_EQ(r.cx, 200);
   EXPECT_EQ(r.dx, 100);
-  r = call(3);
+  const uint64_t first = host::now_ms();
+  // Held, where the pointer is, until kQuickClickMs after the first report.
+  for (;;) {
+    r = call(3);
+    if (host::now_ms() >= first + platform::kQuickClickMs) break;
+    EXPECT_EQ(r.bx & 1, 1) << host::now_ms() - first;
+    EXPECT_EQ(r.cx, 300);
+    EXPECT_EQ(r.dx, 310);
+    EXPECT_EQ(platform::mouse_next_change_ms(), first + platform::kQuickClickMs);
+  }
   EXPECT_EQ(r.bx & 1, 0);
-  EXPECT_EQ(r.cx, 300);
-  EXPECT_EQ(r.dx, 310);
+  EXPECT_EQ(call(3).bx & 1, 0);
+  EXPECT_EQ(platform::mouse_next_change_ms(), UINT64_MAX);
+}
+
+TEST_F(mouse_interrupt, a_release_right_after_the_report_still_reads_held_for_the_moment) {
+  call(0);
+  call(3);
+  platform::mouse_host_button(true);
+  EXPECT_EQ(call(3).bx & 1, 1);
+  const uint64_t first = host::now_ms();
+  host::delay(5);
+  platform::mouse_host_button(false);
+  EXPECT_EQ(call(3).bx & 1, 1);
+  host::delay(static_cast<unsigned>(first + platform::kQuickClickMs - host::now_ms()));
+  EXPECT_EQ(call(3).bx & 1, 0);
+  // A click held longer than the moment reads as released at once.
+  platform::mouse_host_button(true);
+  EXPECT_EQ(call(3).bx & 1, 1);
+  host::delay(platform::kQuickClickMs + 10);
+  EXPECT_EQ(call(3).bx & 1, 1);
+  platform::mouse_host_button(false);
+  EXPECT_EQ(call(3).bx & 1, 0);
+}
+
+TEST_F(mouse_interrupt, quick_click_ends_early_at_the_next_move) {
+  call(0);
+  call(3);
+  platform::mouse_host_motion(200, 100);
+  platform::mouse_host_button(true);
+  platform::mouse_host_button(false);
+  EXPECT_EQ(call(3).bx & 1, 1);
+  EXPECT_EQ(call(3).bx & 1, 1);
+  platform::mouse_host_motion(201, 100);
+  EXPECT_EQ(call(3).bx & 1, 0);
+}
+
+TEST_F(mouse_interrupt, a_press_is_dropped_unless_it_is_still_the_latest_action_in_time) {
+  struct Case {
+    const char* what;
+    unsigned unread_before;  // ms without a poll before the press
+    unsigned kept;           // ms between the press and the poll
+    bool move_after_release, key_after;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"made and polled at once", 0, 0, false, false, true},
+      {"kept its whole moment", 0, platform::kPressMomentMs - 1, false, false, true},
+      {"kept beyond its moment", 0, platform::kPressMomentMs + 1, false, false, false},
+      {"made after the program had stopped reading", platform::kPressMomentMs + 1, 0, false,
+       false, false},
+      {"followed by a move", 0, 0, true, false, false},
+      {"followed by a key", 0, 0, false, true, false},
+  };
+  for (const Case& c : cases) {
+    platform::mouse_reset_state();
+    platform::keyboard_clear();
+    call(0);
+    platform::mouse_host_motion(50, 60);
+    call(3);
+    host::delay(c.unread_before);
+    platform::mouse_host_button(true);
+    platform::mouse_host_button(false);
+    host::delay(c.kept);
+    if (c.move_after_release) platform::mouse_host_motion(400, 300);
+    if (c.key_after) platform::keyboard_push(13);
+    const MouseRegisters r = call(3);
+    EXPECT_EQ(r.bx & 1, c.reported ? 1 : 0) << c.what;
+    if (c.reported) {
+      EXPECT_EQ(r.cx, 50) << c.what;
+      EXPECT_EQ(r.dx, 60) << c.what;
+    }
+  }
+}
+
+TEST_F(mouse_interrupt, a_button_held_since_a_dropped_press_reads_up_until_released) {
+  call(0);
+  call(3);
+  host::delay(platform::kPressMomentMs + 1);  // the program does not read the mouse
+  platform::mouse_host_button(true);
+  EXPECT_EQ(call(3).bx & 1, 0);
+  EXPECT_EQ(call(3).bx & 1, 0);
+  EXPECT_TRUE(platform::mouse_state().button);
+  platform::mouse_host_button(false);
+  EXPECT_EQ(call(3).bx & 1, 0);
+  platform::mouse_host_button(true);  // a press of its own, while the program reads
+  EXPECT_EQ(call(3).bx & 1, 1);
+  EXPECT_EQ(call(3).bx & 1, 1);
 }
 
 TEST_F(mouse_interrupt, pointer_changes_move_the_display_generation) {

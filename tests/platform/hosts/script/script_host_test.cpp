@@ -89,18 +89,37 @@ TEST(run_script, click_presses_and_releases_60_ms_apart) {
   EXPECT_EQ(platform::mouse_state().y, 130);
 }
 
-TEST(run_script, press_and_release_inside_a_delay_are_not_lost) {
+TEST(run_script, press_and_release_inside_a_short_delay_are_not_lost) {
+  // Both fall within a pause of 30 ms after a poll: the next poll reports the click at the
+  // press, held for the quick click's moment, and then released.
+  seen = {};
+  platform::run_script(parsed("move 40 50\nwait 10\npress\nwait 5\nrelease\nwait 1000"), [] {
+    uint16_t bx, cx, dx;
+    poll_mouse(&bx);
+    delay(30);
+    poll_mouse(&bx, &cx, &dx);
+    seen.values = {bx & 1, cx, dx};
+    const uint64_t first = platform::script_clock_ms();
+    delay(platform::kQuickClickMs - 2);
+    poll_mouse(&bx);
+    seen.values.push_back(bx & 1);
+    while (platform::script_clock_ms() < first + platform::kQuickClickMs) poll_mouse(&bx);
+    seen.values.push_back(bx & 1);
+    return 0;
+  }, nullptr);
+  EXPECT_EQ(seen.values, (std::vector<int>{1, 40, 50, 1, 0}));
+}
+
+TEST(run_script, a_press_kept_through_a_long_delay_is_dropped) {
   seen = {};
   platform::run_script(parsed("move 40 50\nwait 100\npress\nwait 10\nrelease\nwait 1000"), [] {
     delay(500);
     uint16_t bx, cx, dx;
     poll_mouse(&bx, &cx, &dx);
     seen.values = {bx & 1, cx, dx};
-    poll_mouse(&bx);
-    seen.values.push_back(bx & 1);
     return 0;
   }, nullptr);
-  EXPECT_EQ(seen.values, (std::vector<int>{1, 40, 50, 0}));
+  EXPECT_EQ(seen.values, (std::vector<int>{0, 40, 50}));
 }
 
 TEST(run_script, commands_fall_due_inside_a_delay_at_their_own_time) {
