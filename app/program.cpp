@@ -68,9 +68,8 @@ int ondara_main() {
   start_mouse(0);
 
   while (quit_requested == 0) {
-    mouse_regs.ax = 3;
-    mouse_call(mouse_regs.ax, mouse_regs.bx, mouse_regs.cx, mouse_regs.dx);
-    if ((mouse_regs.bx & 1) == 0) continue;
+    poll_mouse();
+    if (!left_button_down()) continue;
     handle_toolbar_press();
     refresh_forecast_display();
     if (redraw_requested != 0) redraw_main_screen();

@@ -24,11 +24,6 @@ constexpr int16_t kShadowed = 1, kEngraved = 2;
 // The OK button of the splash.
 constexpr int16_t kOkX1 = 300, kOkY1 = 230, kOkX2 = 360, kOkY2 = 260;
 
-void poll_mouse() {
-  mouse_regs.ax = 3;
-  mouse_call(mouse_regs.ax, mouse_regs.bx, mouse_regs.cx, mouse_regs.dx);
-}
-
 // The row of 31 day cells under the monthly panel, relative to the main window's viewport
 // (20,70): black double lines around yellow ones.
 void draw_day_row() {
@@ -117,7 +112,7 @@ void show_splash() {
 
   for (;;) {
     poll_mouse();
-    if ((mouse_regs.bx & 1) != 0 && mouse_regs.cx >= kOkX1 && mouse_regs.cx <= kOkX2 &&
+    if (left_button_down() && mouse_regs.cx >= kOkX1 && mouse_regs.cx <= kOkX2 &&
         mouse_regs.dx >= kOkY1 && mouse_regs.dx <= kOkY2) {
       break;
     }

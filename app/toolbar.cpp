@@ -42,12 +42,6 @@ constexpr int kForecastX = 60, kForecastY = 388;
 // The screen area under the setup dialog, with its shadow.
 constexpr int kSetupX1 = 100, kSetupY1 = 100, kSetupX2 = 392, kSetupY2 = 422;
 
-void poll_mouse() {
-  mouse_regs.ax = 3;
-  mouse_call(mouse_regs.ax, mouse_regs.bx, mouse_regs.cx, mouse_regs.dx);
-}
-
-bool left_button_down() { return (mouse_regs.bx & 1) != 0; }
 
 // The press opened the field: type into it until Enter; the forecast field's text becomes
 // the forecast date to check.
@@ -145,9 +139,7 @@ void command_button(int16_t b) {
   hide_pointer();
   draw_button_down(r.x1, r.y1, r.x2, r.y2, toolbar[b].label);
   show_pointer();
-  do {
-    poll_mouse();
-  } while (left_button_down());
+  wait_for_release();
   if (hit_toolbar_button(mouse_regs.cx, mouse_regs.dx) == b) run_command(b);
   hide_pointer();
   draw_button(r.x1, r.y1, r.x2, r.y2, toolbar[b].label);

@@ -34,12 +34,6 @@ constexpr int16_t kListX = 330, kListY = 230;  // first list line
 constexpr int16_t kListPickTop = 225;           // line k answers from 225 + 15k
 constexpr int16_t kEntryMaxLength = 33;
 
-// Polls the position and buttons into mouse_regs.
-void poll_mouse() {
-  mouse_regs.ax = 3;
-  mouse_call(mouse_regs.ax, mouse_regs.bx, mouse_regs.cx, mouse_regs.dx);
-}
-
 bool inside(int16_t x, int16_t y, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   return x1 <= x && x <= x2 && y1 <= y && y <= y2;
 }
@@ -125,10 +119,8 @@ void run_archive_dialog() {
   int16_t closing = 0;
   while (closing == 0) {
     poll_mouse();
-    if (mouse_regs.bx & 1) {
-      do {
-        poll_mouse();
-      } while (mouse_regs.bx & 1);
+    if (left_button_down()) {
+      wait_for_release();
       const int16_t x = mouse_regs.cx;
       const int16_t y = mouse_regs.dx;
 

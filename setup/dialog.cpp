@@ -176,11 +176,6 @@ int16_t act_on(const ClickArea& area, int16_t y) {
   return closing;
 }
 
-void poll_mouse() {
-  mouse_regs.ax = 3;
-  mouse_call(mouse_regs.ax, mouse_regs.bx, mouse_regs.cx, mouse_regs.dx);
-}
-
 }  // namespace
 
 void draw_radio(int16_t x, int16_t y, int16_t fill_colour) {
@@ -310,10 +305,8 @@ void setup_event_loop() {
   int16_t closing = 0;
   while (!kbhit() && closing == 0) {
     poll_mouse();
-    if ((mouse_regs.bx & 1) == 0) continue;
-    do {
-      poll_mouse();
-    } while (mouse_regs.bx & 1);
+    if (!left_button_down()) continue;
+    wait_for_release();
     const int16_t x = mouse_regs.cx;
     const int16_t y = mouse_regs.dx;
     for (const ClickArea& area : click_areas) {

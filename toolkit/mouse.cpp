@@ -1,4 +1,4 @@
-// Mouse start-up, the driver call wrapper and the pointer shape table.
+// Mouse start-up, polling, the driver call wrapper and the pointer shape table.
 //
 // Every driver call passes the pointer shape table as its segment (es), the way the program's
 // data segment is passed; for the shape service (9) dx is then the offset of one 64-byte block.
@@ -169,6 +169,19 @@ void mouse_call(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
   bx = static_cast<int16_t>(regs.bx);
   cx = static_cast<int16_t>(regs.cx);
   dx = static_cast<int16_t>(regs.dx);
+}
+
+void poll_mouse() {
+  mouse_regs.ax = 3;
+  mouse_call(mouse_regs.ax, mouse_regs.bx, mouse_regs.cx, mouse_regs.dx);
+}
+
+bool left_button_down() { return (mouse_regs.bx & 1) != 0; }
+
+void wait_for_release() {
+  do {
+    poll_mouse();
+  } while (left_button_down());
 }
 
 void show_pointer() {

@@ -2,8 +2,8 @@
 // the pointer, and the start-up that resets the driver with a pointer shape, confines the
 // pointer to the screen and centres it.
 //
-// Polling: mouse_regs.ax = 3; mouse_call(mouse_regs.ax, mouse_regs.bx, mouse_regs.cx,
-// mouse_regs.dx); then bit 0 of bx is the left button, cx and dx the position in pixels.
+// Polling: poll_mouse() (driver service 3 into mouse_regs); then left_button_down() tells the
+// left button (bit 0 of bx), mouse_regs.cx and mouse_regs.dx the position in pixels.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,12 @@ void mouse_call(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
 // Shows / hides the pointer (counted by the driver); mouse_regs is left untouched.
 void show_pointer();
 void hide_pointer();
+// Polls driver service 3 into mouse_regs: bx the buttons, cx and dx the pointer position.
+void poll_mouse();
+// True when the last poll found the left button down (bit 0 of mouse_regs.bx).
+bool left_button_down();
+// Polls until the left button is up; mouse_regs then holds the position read with the release.
+void wait_for_release();
 // Resets the driver with pointer shape 0..14 (any other index: the arrow, 0), limits the
 // pointer to (0..638, 0..478), centres it at (319, 239) and shows it. Without a driver leaves
 // graphics mode, writes "Driver del mouse non presente." and ends with status 1.

@@ -105,6 +105,52 @@ TEST(start_mouse, a_following_call_polls_position_and_buttons) {
   EXPECT_EQ(seen.regs.dx, 239);
 }
 
+TEST(poll_mouse, reads_buttons_and_position_into_mouse_regs) {
+  platform::Script script;
+  script.move(100, 200).press().wait(50).move(300, 400).release();
+  run([] {
+    start_graphics();
+    start_mouse(0);
+    delay(10);  // the pointer moves to (100, 200) and the button goes down
+    mouse_regs.ax = 0;
+    poll_mouse();
+    seen.regs = mouse_regs;
+    seen.values.push_back(left_button_down());
+    wait_for_release();  // until the release at (300, 400)
+    seen.values.push_back(left_button_down());
+    seen.values.push_back(mouse_regs.cx);
+    seen.values.push_back(mouse_regs.dx);
+    seen.values.push_back(static_cast<int>(platform::script_clock_ms()));
+    return 0;
+  }, script);
+  EXPECT_EQ(seen.regs.ax, 3);
+  EXPECT_EQ(seen.regs.bx & 1, 1);
+  EXPECT_EQ(seen.regs.cx, 100);
+  EXPECT_EQ(seen.regs.dx, 200);
+  ASSERT_EQ(seen.values.size(), 5u);
+  EXPECT_EQ(seen.values[0], 1);
+  EXPECT_EQ(seen.values[1], 0);
+  EXPECT_EQ(seen.values[2], 300);
+  EXPECT_EQ(seen.values[3], 400);
+  EXPECT_GE(seen.values[4], 50);  // the release falls due 50 ms after the press, at 50 ms
+}
+
+TEST(wait_for_release, polls_once_when_the_button_is_already_up) {
+  run([] {
+    start_graphics();
+    start_mouse(0);
+    mouse_regs = {3, 1, 0, 0};  // a stale press in the record
+    const auto before = platform::script_clock_ms();
+    wait_for_release();
+    seen.values.push_back(static_cast<int>(platform::script_clock_ms() - before));
+    seen.values.push_back(left_button_down());
+    seen.values.push_back(mouse_regs.cx);
+    return 0;
+  });
+  // One poll is one millisecond of the virtual clock.
+  EXPECT_EQ(seen.values, (std::vector<int>{1, 0, 319}));
+}
+
 TEST(start_mouse, keeps_the_pointer_off_the_last_column_and_row) {
   run([] {
     start_graphics();
