@@ -42,11 +42,11 @@ void take_over_entry() {
   if (kind != 0) {
     setviewport(0, 0, 639, 479, 1);
     settextjustify(0, 2);
-    setcolor(7);  // erase the texts shown so far in the light grey of the box
+    setcolor(LIGHTGRAY);  // erase the texts shown so far in the colour of the box
     outtextxy(kNameX, kNameY, name_text);
     outtextxy(kBirthDateX, kBirthDateY, birth_date_text);
     extract_birth_date(entry_text);
-    setcolor(1);
+    setcolor(BLUE);
     outtextxy(kBirthDateX, kBirthDateY, birth_date_text);
     if (kind == 2) {
       extract_name(entry_text);

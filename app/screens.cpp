@@ -27,15 +27,15 @@ constexpr int16_t kOkX1 = 300, kOkY1 = 230, kOkX2 = 360, kOkY2 = 260;
 // The row of 31 day cells under the monthly panel, relative to the main window's viewport
 // (20,70): black double lines around yellow ones.
 void draw_day_row() {
-  setcolor(0);
+  setcolor(BLACK);
   rectangle(24, 146, 580, 169);
-  setcolor(62);
+  setcolor(YELLOW);
   rectangle(23, 145, 581, 170);
   for (int i = 1; i <= 30; ++i) {
-    setcolor(0);
+    setcolor(BLACK);
     line(18 * i + 22, 146, 18 * i + 22, 169);
     line(18 * i + 24, 146, 18 * i + 24, 169);
-    setcolor(62);
+    setcolor(YELLOW);
     line(18 * i + 23, 146, 18 * i + 23, 169);
   }
 }
@@ -44,9 +44,9 @@ void draw_day_row() {
 void draw_panel(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int strip_colour,
                 const char* title) {
   draw_bevel_box(x1, y1, x2, y2, 1);
-  setfillstyle(1, strip_colour);
+  setfillstyle(SOLID_FILL, strip_colour);
   fillpoly(5, title_strip_polygon);
-  draw_centred_shadow_text(2, 62, title);
+  draw_centred_shadow_text(2, YELLOW, title);
 }
 
 // The day numbers 1 to 31, each centred on its cell by its own width.
@@ -56,7 +56,7 @@ void draw_day_numbers() {
     std::snprintf(text, sizeof text, edition_texts.day_number_format, d);
     const int w = textwidth(text);
     draw_text_at(static_cast<int16_t>((d - 1) * 18 + 53 - w / 2), 216, kSmallFont, 4, kEngraved,
-                 14, text);
+                 YELLOW, text);
   }
 }
 
@@ -64,7 +64,7 @@ void draw_toolbar() {
   for (int b = 0; b < 6; ++b) {
     const Rect& r = toolbar[b].rect;
     if (b < 2) {
-      draw_big_button(r.x1, r.y1, r.x2, r.y2, 1, toolbar[b].label);
+      draw_big_button(r.x1, r.y1, r.x2, r.y2, BLUE, toolbar[b].label);
     } else {
       draw_button(r.x1, r.y1, r.x2, r.y2, toolbar[b].label);
     }
@@ -74,17 +74,17 @@ void draw_toolbar() {
 // The information box, its labels and the sunken forecast field.
 void draw_information_box() {
   setviewport(0, 0, 639, 479, 1);
-  setcolor(62);
+  setcolor(YELLOW);
   rectangle(180, 390, 460, 460);
-  setcolor(56);
+  setcolor(DARKGRAY);
   rectangle(181, 391, 459, 459);
-  setcolor(3);
+  setcolor(CYAN);
   line(459, 391, 459, 459);
   line(459, 459, 181, 459);
-  draw_text_at(200, 400, kBitmapFont, 1, kShadowed, 10, edition_texts.label_name);
-  draw_text_at(200, 420, kBitmapFont, 1, kShadowed, 10, edition_texts.label_birth_date);
-  draw_text_at(200, 440, kBitmapFont, 1, kShadowed, 10, edition_texts.label_forecast);
-  draw_text_at(500, 390, kBitmapFont, 1, kShadowed, 57, edition_texts.label_chart_date);
+  draw_text_at(200, 400, kBitmapFont, 1, kShadowed, LIGHTGREEN, edition_texts.label_name);
+  draw_text_at(200, 420, kBitmapFont, 1, kShadowed, LIGHTGREEN, edition_texts.label_birth_date);
+  draw_text_at(200, 440, kBitmapFont, 1, kShadowed, LIGHTGREEN, edition_texts.label_forecast);
+  draw_text_at(500, 390, kBitmapFont, 1, kShadowed, LIGHTBLUE, edition_texts.label_chart_date);
   const Rect& f = screen_field_rects[0];
   draw_bevel_box(f.x1, f.y1, f.x2, f.y2, 0);
 }
@@ -92,16 +92,16 @@ void draw_information_box() {
 }  // namespace
 
 void show_splash() {
-  draw_background_grid(1);
-  draw_text_at(100, 80, kTriplexFont, 5, kShadowed, 14, edition_texts.product_name);
-  draw_text_at(320, 94, kBitmapFont, 1, kShadowed, 10, edition_texts.subtitle);
-  draw_opening_window(60, 280, 580, 460, 7);
-  draw_text_centred(10, kTriplexFont, 3, kEngraved, 15, edition_texts.maker_line);
-  draw_text_centred(50, kSmallFont, 5, kShadowed, 14, edition_texts.address_line_1);
-  draw_text_centred(75, kSmallFont, 5, kShadowed, 14, edition_texts.address_line_2);
+  draw_background_grid(BLUE);
+  draw_text_at(100, 80, kTriplexFont, 5, kShadowed, YELLOW, edition_texts.product_name);
+  draw_text_at(320, 94, kBitmapFont, 1, kShadowed, LIGHTGREEN, edition_texts.subtitle);
+  draw_opening_window(60, 280, 580, 460, LIGHTGRAY);
+  draw_text_centred(10, kTriplexFont, 3, kEngraved, WHITE, edition_texts.maker_line);
+  draw_text_centred(50, kSmallFont, 5, kShadowed, YELLOW, edition_texts.address_line_1);
+  draw_text_centred(75, kSmallFont, 5, kShadowed, YELLOW, edition_texts.address_line_2);
   draw_bevel_box(81, 408, 558, 440, 0);
-  draw_text_centred(6, kSmallFont, 6, kEngraved, 15, edition_texts.banner);
-  draw_big_button(kOkX1, kOkY1, kOkX2, kOkY2, 1, edition_texts.ok_label);
+  draw_text_centred(6, kSmallFont, 6, kEngraved, WHITE, edition_texts.banner);
+  draw_big_button(kOkX1, kOkY1, kOkX2, kOkY2, BLUE, edition_texts.ok_label);
 
   start_mouse(0);
   mouse_regs.ax = 4;
@@ -120,7 +120,7 @@ void show_splash() {
   }
 
   hide_pointer();
-  draw_big_button_down(kOkX1, kOkY1, kOkX2, kOkY2, 1, edition_texts.ok_label);
+  draw_big_button_down(kOkX1, kOkY1, kOkX2, kOkY2, BLUE, edition_texts.ok_label);
   delay(800);
 }
 
@@ -130,20 +130,20 @@ void draw_main_screen() {
                 edition_texts.forecast_preset_format, today.day,
                 today.month, today.year);
 
-  draw_tunnel_frame(1);
+  draw_tunnel_frame(BLUE);
   draw_bevel_box(120, 10, 530, 50, 1);
-  draw_text_centred(6, kTriplexFont, 2, kEngraved, 15, edition_texts.title_line);
+  draw_text_centred(6, kTriplexFont, 2, kEngraved, WHITE, edition_texts.title_line);
   draw_opening_frame(10, 60, 630, 470);
   draw_day_row();
   settextstyle(kSmallFont, 0, 4);
 
-  draw_panel(40, 80, 601, 210, 3, edition_texts.monthly_panel_title);
-  setcolor(0);
+  draw_panel(40, 80, 601, 210, CYAN, edition_texts.monthly_panel_title);
+  setcolor(BLACK);
   outtextxy(65, 13, edition_texts.legend_physical);
   outtextxy(192, 13, edition_texts.legend_emotional);
   outtextxy(317, 13, edition_texts.legend_mental);
 
-  draw_panel(40, 250, 601, 380, 57, edition_texts.overall_panel_title);
+  draw_panel(40, 250, 601, 380, LIGHTBLUE, edition_texts.overall_panel_title);
   setcolor(colour_code(settings.general_colour));
   outtextxy(82, 13, edition_texts.legend_overall);
 

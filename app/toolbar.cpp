@@ -49,7 +49,7 @@ void edit_field(int16_t f) {
   hide_pointer();
   setviewport(0, 0, 639, 479, 1);
   const Rect& r = screen_field_rects[f];
-  edit_text_field("", screen_fields[f].buffer, screen_fields[f].max_length, 63,
+  edit_text_field("", screen_fields[f].buffer, screen_fields[f].max_length, WHITE,
                   static_cast<int16_t>(r.x1 + 6), static_cast<int16_t>(r.y1 + 6), 0);
   if (f == 0) {
     forecast_changed = 1;
@@ -207,9 +207,9 @@ void refresh_forecast_display() {
     hide_pointer();
     setviewport(0, 0, 639, 479, 1);
     settextjustify(0, 2);
-    setcolor(7);  // erase the date shown so far on the light grey frame
+    setcolor(LIGHTGRAY);  // erase the date shown so far in the colour of the frame
     outtextxy(kForecastX, kForecastY, shown_forecast_text);
-    setcolor(62);
+    setcolor(YELLOW);
     outtextxy(kForecastX, kForecastY, forecast_date_text);
     show_pointer();
     std::strcpy(shown_forecast_text, forecast_date_text);

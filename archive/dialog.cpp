@@ -18,15 +18,9 @@ namespace {
 // The screen area saved under the dialog.
 constexpr int16_t kSaveX1 = 280, kSaveY1 = 200, kSaveX2 = 620, kSaveY2 = 405;
 
-// Colours: cyan window interior, yellow, blue, dark grey, red, light blue, black, white.
-constexpr int16_t kInterior = 3;
-constexpr int16_t kYellow = 62;
-constexpr int16_t kBlue = 1;
-constexpr int16_t kDarkGrey = 56;
-constexpr int16_t kRed = 4;
-constexpr int16_t kListColour = 57;
-constexpr int16_t kBlack = 0;
-constexpr int16_t kWhite = 63;
+// The window's interior colour, and the colour of the listed names.
+constexpr int16_t kInterior = CYAN;
+constexpr int16_t kListColour = LIGHTBLUE;
 
 constexpr int16_t kEntriesPerPage = 7;
 constexpr int16_t kLineHeight = 15;
@@ -40,12 +34,12 @@ bool inside(int16_t x, int16_t y, int16_t x1, int16_t y1, int16_t x2, int16_t y2
 
 // The close box: rings black, white, black, white, black and a black 2 x 2 centre.
 void draw_close_box() {
-  setcolor(kBlack);
+  setcolor(BLACK);
   rectangle(304, 204, 315, 215);
   rectangle(308, 208, 311, 211);
   rectangle(309, 209, 310, 210);
   rectangle(306, 206, 313, 213);
-  setcolor(kWhite);
+  setcolor(WHITE);
   rectangle(305, 205, 314, 214);
   rectangle(307, 207, 312, 212);
 }
@@ -53,16 +47,16 @@ void draw_close_box() {
 // The whole dialog, in its drawing order, with page 0 of the list.
 void draw_archive_dialog() {
   draw_opening_window(300, 200, 615, 400, kInterior);  // viewport (310,210)-(609,394)
-  draw_centred_shadow_text(0, kYellow, edition_texts.archive_title);
-  setcolor(kYellow);
+  draw_centred_shadow_text(0, YELLOW, edition_texts.archive_title);
+  setcolor(YELLOW);
   rectangle(10, 12, 289, 120);
-  setcolor(kBlue);
+  setcolor(BLUE);
   rectangle(9, 11, 290, 121);
-  draw_centred_shadow_text(130, kDarkGrey, edition_texts.archive_label);
-  draw_centred_shadow_text(140, kRed, edition_texts.archive_hint);
+  draw_centred_shadow_text(130, DARKGRAY, edition_texts.archive_label);
+  draw_centred_shadow_text(140, RED, edition_texts.archive_hint);
   draw_bevel_box(318, 370, 597, 386, 0);  // viewport (320,372)-(595,384)
   settextjustify(0, 2);
-  setcolor(kYellow);
+  setcolor(YELLOW);
   outtextxy(4, 5, entry_text);
   draw_button(313, 340, 373, 360, "<<");
   draw_button(545, 340, 605, 360, ">>");
@@ -137,7 +131,7 @@ void run_archive_dialog() {
       if (inside(x, y, 318, 370, 597, 386)) {
         hide_pointer();
         entry_changed = 1;
-        edit_text_field("", entry_text, kEntryMaxLength, kYellow, 324, 377, 1);
+        edit_text_field("", entry_text, kEntryMaxLength, YELLOW, 324, 377, 1);
         show_pointer();
         closing = 1;
       }

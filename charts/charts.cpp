@@ -28,23 +28,18 @@ const int general_clear_polygon[10] = {43, 276, 600, 276, 600, 380, 43, 380, 43,
 
 namespace {
 
-// Fixed colour codes.
-constexpr int kBackground = 7;   // light grey: the panel background, used to erase
-constexpr int kValueText = 57;   // light blue: the charted month and birth date
-constexpr int kSunday = 60;      // light red
-constexpr int kWeekday = 1;      // blue
-constexpr int kDotRim = 63;      // white
+// Fixed colours.
+constexpr int kBackground = LIGHTGRAY;  // the panel background, used to erase
+constexpr int kValueText = LIGHTBLUE;   // the charted month and birth date
+constexpr int kSunday = LIGHTRED;
+constexpr int kWeekday = BLUE;
+constexpr int kDotRim = WHITE;
 
 constexpr int16_t kSundayIndex = 3;
 
 // Places of the texts, absolute.
 constexpr int kValueTextX = 480, kValueTextY = 405;
 constexpr int kInitialsX = 50, kInitialsY = 230, kDayWidth = 18;
-
-// Fill style solid.
-constexpr int kSolidFill = 1;
-// Line styles.
-constexpr int kSolidLine = 0, kDottedLine = 1;
 
 // The two charts: the viewport the grid is drawn in (clipping off) and the viewport the curves
 // are drawn in (clipping on), absolute.
@@ -72,7 +67,7 @@ void draw_grid(int16_t colour) {
 
 // Clears one chart's area in the background colour.
 void clear_chart(const int* polygon) {
-  setfillstyle(kSolidFill, kBackground);
+  setfillstyle(SOLID_FILL, kBackground);
   setcolor(kBackground);
   fillpoly(5, polygon);
 }
@@ -152,7 +147,7 @@ void draw_legend_dots() {
                        {&settings.general_colour, 65, 271}};
   whole_screen();
   for (const Dot& dot : dots) {
-    setfillstyle(kSolidFill, colour_code(*dot.choice));
+    setfillstyle(SOLID_FILL, colour_code(*dot.choice));
     setcolor(kDotRim);
     fillellipse(dot.x, dot.y, 3, 3);
   }
@@ -160,14 +155,14 @@ void draw_legend_dots() {
 
 void draw_squared_grid(int16_t colour) {
   setcolor(colour);
-  setlinestyle(kDottedLine, 1, 1);
+  setlinestyle(DOTTED_LINE, 1, NORM_WIDTH);
   for (int x = 18; x < 556; x += 18) {
     line(x, 25, x, 125);
   }
   for (int y = 25; y <= 125; y += 10) {
     line(0, y, 556, y);
   }
-  setlinestyle(kSolidLine, 1, 1);
+  setlinestyle(SOLID_LINE, 1, NORM_WIDTH);
   if (colour >= 56 && colour <= 61) {
     setcolor(colour - 56);
     line(0, 75, 556, 75);
@@ -176,7 +171,7 @@ void draw_squared_grid(int16_t colour) {
 
 void draw_millimetre_grid(int16_t colour) {
   setcolor(colour);
-  setlinestyle(kSolidLine, 1, 1);
+  setlinestyle(SOLID_LINE, 1, NORM_WIDTH);
   for (int x = 0; x < 558; x += 3) {
     line(x + 1, 25, x + 1, 125);
     if (x % 18 == 0) {
@@ -189,7 +184,7 @@ void draw_millimetre_grid(int16_t colour) {
       line(1, y - 1, 555, y - 1);
     }
   }
-  setlinestyle(kSolidLine, 1, 1);
+  setlinestyle(SOLID_LINE, 1, NORM_WIDTH);
 }
 
 void plot_curve(int16_t count, const double* values) {

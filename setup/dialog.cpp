@@ -14,16 +14,6 @@ const int16_t grid_colour_offsets[3] = {0, 15, 30};
 
 namespace {
 
-constexpr int16_t kBlack = 0;
-constexpr int16_t kCyan = 3;
-constexpr int16_t kRed = 4;
-constexpr int16_t kLightGrey = 7;
-constexpr int16_t kYellow = 14;
-constexpr int16_t kDarkGrey = 56;
-constexpr int16_t kWhite = 63;
-
-constexpr int kSolidFill = 1;
-constexpr int kInterleaveFill = 9;
 constexpr int16_t kSmallFont = 2;
 constexpr int16_t kTextSize = 4;
 
@@ -108,7 +98,7 @@ void draw_draft_matrix_dots() {
 // The texts of the options, the colour matrix and the grid colour columns, in table order.
 void draw_setup_texts() {
   for (const SetupText& s : edition_texts.setup_texts) {
-    draw_text_at(s.x, s.y, kSmallFont, kTextSize, s.style, kYellow, s.text);
+    draw_text_at(s.x, s.y, kSmallFont, kTextSize, s.style, YELLOW, s.text);
   }
 }
 
@@ -119,7 +109,7 @@ void draw_vertical_texts() {
                                         &edition_texts.overall_grid_text};
   settextstyle(kSmallFont, 1, kTextSize);
   for (int j = 0; j <= 1; ++j) {
-    setcolor(j == 0 ? kWhite : kDarkGrey);
+    setcolor(j == 0 ? WHITE : DARKGRAY);
     for (const VerticalText* v : texts) outtextxy(v->x - j, v->y, v->text);
   }
 }
@@ -179,30 +169,30 @@ int16_t act_on(const ClickArea& area, int16_t y) {
 }  // namespace
 
 void draw_radio(int16_t x, int16_t y, int16_t fill_colour) {
-  setcolor(kWhite);
-  setfillstyle(kSolidFill, fill_colour);
+  setcolor(WHITE);
+  setfillstyle(SOLID_FILL, fill_colour);
   fillellipse(x, y, 4, 4);
   ellipse(x, y, 0, 360, 1, 1);
-  setcolor(kDarkGrey);
+  setcolor(DARKGRAY);
   ellipse(x, y, -80, 80, 4, 4);
 }
 
 void draw_radio_pair(int16_t x, int16_t y, int16_t value) {
   const int16_t lower = static_cast<int16_t>(y + 15);
   if (value != 0) {
-    draw_radio(x, y, kRed);
-    draw_radio(x, lower, kBlack);
+    draw_radio(x, y, RED);
+    draw_radio(x, lower, BLACK);
   } else {
-    draw_radio(x, lower, kRed);
-    draw_radio(x, y, kBlack);
+    draw_radio(x, lower, RED);
+    draw_radio(x, y, BLACK);
   }
 }
 
 void draw_engraved_line(int16_t x, int16_t y, int16_t dx, int16_t dy, int16_t right) {
-  setcolor(kWhite);
+  setcolor(WHITE);
   line(x, y, x + dx, y + dy);
   const int shift = right != 0 ? 1 : -1;
-  setcolor(kDarkGrey);
+  setcolor(DARKGRAY);
   line(x + shift, y, x + dx + shift, y + dy);
 }
 
@@ -223,7 +213,7 @@ void draw_cell_grid(int16_t x, int16_t y, int16_t n) {
 
 void draw_colour_dot(int16_t x, int16_t y, int16_t colour, int16_t interleave) {
   setcolor(colour);
-  setfillstyle(interleave != 0 ? kInterleaveFill : kSolidFill, colour);
+  setfillstyle(interleave != 0 ? INTERLEAVE_FILL : SOLID_FILL, colour);
   fillellipse(x + 8, y + 8, 4, 4);
 }
 
@@ -242,13 +232,13 @@ void draw_matrix_dots(int16_t x, int16_t y, const ColourChoice* choices) {
     }
     const auto row_y = static_cast<int16_t>(y + 15 * i);
     draw_colour_dot(static_cast<int16_t>(x + column), row_y, rgb, 1);
-    if (choices[i].light != 0) draw_colour_dot(static_cast<int16_t>(x + 45), row_y, kCyan, 1);
+    if (choices[i].light != 0) draw_colour_dot(static_cast<int16_t>(x + 45), row_y, CYAN, 1);
   }
 }
 
 void clear_matrix_dots(int16_t x, int16_t y, int16_t n) {
   for (int16_t k = 0; k < n; ++k) {
-    draw_colour_dot(static_cast<int16_t>(x + 15 * k), y, kLightGrey, 0);
+    draw_colour_dot(static_cast<int16_t>(x + 15 * k), y, LIGHTGRAY, 0);
   }
 }
 
@@ -259,10 +249,10 @@ void draw_grid_colour_column(int16_t x, int16_t y, ColourChoice choice) {
   } else if (choice.rgb == 1) {
     a = 30, b = 0, c = 15;
   }
-  draw_radio(x, static_cast<int16_t>(y + a), kRed);
-  draw_radio(x, static_cast<int16_t>(y + b), kBlack);
-  draw_radio(x, static_cast<int16_t>(y + c), kBlack);
-  draw_radio(x, static_cast<int16_t>(y + 45), choice.light != 0 ? kRed : kBlack);
+  draw_radio(x, static_cast<int16_t>(y + a), RED);
+  draw_radio(x, static_cast<int16_t>(y + b), BLACK);
+  draw_radio(x, static_cast<int16_t>(y + c), BLACK);
+  draw_radio(x, static_cast<int16_t>(y + 45), choice.light != 0 ? RED : BLACK);
 }
 
 void draw_setup_dialog() {

@@ -9,16 +9,8 @@
 
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kLightGrey = 7;
-constexpr int kDarkGrey = 8;
-constexpr int kWhite = 15;
-
-constexpr int kSolidLine = 0;
 constexpr unsigned kSolidPattern = 0xFFFF;
-constexpr int kNormalWidth = 1;
 constexpr int kWidth2 = 2;  // drawn one pixel wide, as thickness 1
-constexpr int kSolidFill = 1;
 
 constexpr int kBitmapFont = 0;
 constexpr int kHorizontal = 0;
@@ -46,7 +38,7 @@ void origin_one_one(int clip) { setviewport(1, 1, getmaxx(), getmaxy(), clip); }
 // inside and a dark grey shadow two pixels outside the bottom and right edges. t and b are the
 // top and bottom rows, s the start of the bottom shadow, e the top of the right one.
 void draw_window_frame(int x1, int x2, int t, int b, int s, int e) {
-  setcolor(kWhite);
+  setcolor(WHITE);
   line(x1, b, x1, t);
   line(x1 + 1, b - 1, x1 + 1, t + 1);
   line(x1, t, x2, t);
@@ -55,7 +47,7 @@ void draw_window_frame(int x1, int x2, int t, int b, int s, int e) {
   line(x1 + 2, b - 2, x2 - 2, b - 2);
   line(x2 - 3, b - 3, x2 - 3, t + 5);
   line(x2 - 2, b - 2, x2 - 2, t + 4);
-  setcolor(kDarkGrey);
+  setcolor(DARKGRAY);
   line(x1 + 5, b - 5, x1 + 5, t + 5);
   line(x1 + 5, t + 5, x2 - 5, t + 5);
   line(s, b + 2, x2, b + 2);
@@ -72,7 +64,7 @@ void draw_window_frame(int x1, int x2, int t, int b, int s, int e) {
 // next to each other to top and bottom: rows top-1..bottom+1 from l to r, and the sides one
 // column further out from top to bottom.
 void open_rows(int l, int r, int top, int bottom) {
-  setlinestyle(kSolidLine, kSolidPattern, kNormalWidth);
+  setlinestyle(SOLID_LINE, kSolidPattern, NORM_WIDTH);
   if (l > r) std::swap(l, r);
   line(l, top - 1, r, top - 1);
   for (int y = top; y <= bottom; ++y) line(l - 1, y, r + 1, y);
@@ -81,7 +73,7 @@ void open_rows(int l, int r, int top, int bottom) {
 
 // The n rectangles (c-i, top)-(c+i, bottom), i = 1..n: the panel opening sideways from column c.
 void open_columns(int c, int n, int top, int bottom) {
-  setlinestyle(kSolidLine, kSolidPattern, kNormalWidth);
+  setlinestyle(SOLID_LINE, kSolidPattern, NORM_WIDTH);
   if (top > bottom) std::swap(top, bottom);
   for (int y = top - 1; y <= bottom + 1; ++y) {
     const bool side = y >= top && y <= bottom;  // the rectangles' sides reach the row
@@ -92,10 +84,10 @@ void open_columns(int c, int n, int top, int bottom) {
 // Black rectangle, light grey fill and thin solid lines on the whole screen with clipping.
 void button_state() {
   whole_screen(1);
-  setlinestyle(kSolidLine, kSolidPattern, kNormalWidth);
-  setfillstyle(kSolidFill, kLightGrey);
-  setcolor(kBlack);
-  setbkcolor(kBlack);
+  setlinestyle(SOLID_LINE, kSolidPattern, NORM_WIDTH);
+  setfillstyle(SOLID_FILL, LIGHTGRAY);
+  setcolor(BLACK);
+  setbkcolor(BLACK);
 }
 
 // A button label, black one pixel right of and below the white one, centred at (x, y) of the
@@ -103,9 +95,9 @@ void button_state() {
 void button_label(int x, int y, const char* label) {
   settextstyle(kBitmapFont, kHorizontal, 1);
   settextjustify(kCentreText, kCentreText);
-  setcolor(kBlack);
+  setcolor(BLACK);
   outtextxy(x + 1, y + 1, label);
-  setcolor(kWhite);
+  setcolor(WHITE);
   outtextxy(x, y, label);
 }
 
@@ -122,7 +114,7 @@ void big_button_body(int x1, int y1, int x2, int y2, int frame_colour, int top_l
   setcolor(bottom_right);
   for (int i = 1; i <= 3; ++i) line(x1 + i, y2 - i, x2 - 1, y2 - i);
   for (int i = 1; i <= 3; ++i) line(x2 - i, y1 + i, x2 - i, y2 - 1);
-  setfillstyle(kSolidFill, kLightGrey);
+  setfillstyle(SOLID_FILL, LIGHTGRAY);
   bar(x1 + 4, y1 + 4, x2 - 4, y2 - 4);
 }
 
@@ -130,9 +122,9 @@ void big_button_body(int x1, int y1, int x2, int y2, int frame_colour, int top_l
 void big_button_label(int dx, int dy, int wx, int wy, const char* label) {
   settextstyle(kBitmapFont, kHorizontal, 1);
   settextjustify(kCentreText, kCentreText);
-  setcolor(kDarkGrey);
+  setcolor(DARKGRAY);
   outtextxy(dx, dy, label);
-  setcolor(kWhite);
+  setcolor(WHITE);
   outtextxy(wx, wy, label);
 }
 
@@ -145,15 +137,15 @@ void styled_text(int x, int y, int style, int colour, const char* text) {
       outtextxy(x, y, text);
       break;
     case 1:
-      setcolor(kBlack);
+      setcolor(BLACK);
       outtextxy(x + 1, y + 1, text);
       setcolor(colour);
       outtextxy(x, y, text);
       break;
     case 2:
-      setcolor(kWhite);
+      setcolor(WHITE);
       outtextxy(x + 1, y + 1, text);
-      setcolor(kDarkGrey);
+      setcolor(DARKGRAY);
       outtextxy(x, y, text);
       break;
     default:
@@ -185,7 +177,7 @@ void draw_tunnel_frame(int16_t colour) {
   // truncated, drawn with no pause: after 160 of them the sides cross the centre, and the
   // whole screen is in the colour. That is drawn as one thin line a row.
   whole_screen(0);
-  setlinestyle(kSolidLine, kSolidPattern, kNormalWidth);
+  setlinestyle(SOLID_LINE, kSolidPattern, NORM_WIDTH);
   setcolor(colour);
   for (int y = 0; y <= getmaxy(); ++y) line(0, y, getmaxx(), y);
 }
@@ -199,21 +191,21 @@ void draw_background_grid(int16_t colour) {
 
 void draw_bevel_box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t raised) {
   origin_one_one(1);
-  setlinestyle(kSolidLine, kSolidPattern, kWidth2);
-  setfillstyle(kSolidFill, kLightGrey);
+  setlinestyle(SOLID_LINE, kSolidPattern, kWidth2);
+  setfillstyle(SOLID_FILL, LIGHTGRAY);
   bar(x1, y1, x2, y2);
   if (raised != 0) {
-    setcolor(kWhite);
+    setcolor(WHITE);
     line(x1, y2 - 1, x1, y1);
     line(x1, y1, x2 - 1, y1);
-    setcolor(kDarkGrey);
+    setcolor(DARKGRAY);
     line(x1 + 1, y2, x2, y2);
     line(x2, y2, x2, y1 + 1);
   } else {
-    setcolor(kDarkGrey);
+    setcolor(DARKGRAY);
     line(x1, y2, x1, y1);
     line(x1, y1, x2, y1);
-    setcolor(kWhite);
+    setcolor(WHITE);
     line(x1, y2, x2, y2);
     line(x2, y2, x2, y1);
   }
@@ -222,10 +214,10 @@ void draw_bevel_box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t rais
 
 void draw_window(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   whole_screen(1);
-  setlinestyle(kSolidLine, kSolidPattern, kWidth2);
-  setfillstyle(kSolidFill, kLightGrey);
+  setlinestyle(SOLID_LINE, kSolidPattern, kWidth2);
+  setfillstyle(SOLID_FILL, LIGHTGRAY);
   bar(x1, y1 + 1, x2, y2);
-  setcolor(kLightGrey);
+  setcolor(LIGHTGRAY);
   rectangle(x1, y1, x2 + 1, y2 + 1);
   draw_window_frame(x1, x2, y1, y2, x1 + 1, y1);
   setviewport(x1 + 10, y1 + 10, x2 - 6, y2 - 6, 1);
@@ -240,14 +232,14 @@ void draw_opening_window(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t
   if (h > 0) open_rows(x1, x2, m - h + 1, m + h);
   const int t = y1;
   const int b = y1 + 2 * h;
-  setlinestyle(kSolidLine, kSolidPattern, kNormalWidth);
+  setlinestyle(SOLID_LINE, kSolidPattern, NORM_WIDTH);
   draw_window_frame(x1, x2, t, b, x1, t - 1);
   setviewport(x1 + 10, y1 + 10, x2 - 6, b - 6, 1);
 }
 
 void draw_opening_frame(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   origin_one_one(0);
-  setcolor(kLightGrey);
+  setcolor(LIGHTGRAY);
   int right = x2;
   int bottom = y2;
   if (getmaxx() <= right - x1) right = 636;
@@ -261,14 +253,14 @@ void draw_opening_frame(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     const int h = (bottom - y1) / 2;
     if (h - 2 > 0) open_rows(x1, right, y1 + h - (h - 2), y1 + h + (h - 2));
   }
-  setbkcolor(kBlack);
-  setlinestyle(kSolidLine, kSolidPattern, kWidth2);
-  setcolor(kWhite);
+  setbkcolor(BLACK);
+  setlinestyle(SOLID_LINE, kSolidPattern, kWidth2);
+  setcolor(WHITE);
   line(x1, y1, right, y1);
   line(x1, y1, x1, bottom);
   line(x1 + 6, bottom - 6, right - 6, bottom - 6);
   line(right - 6, bottom - 6, right - 6, y1 + 6);
-  setcolor(kDarkGrey);
+  setcolor(DARKGRAY);
   line(x1 + 6, y1 + 6, right - 6, y1 + 6);
   line(x1 + 6, y1 + 6, x1 + 6, bottom - 6);
   line(x1, bottom, right, bottom);
@@ -282,12 +274,12 @@ void draw_button(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const char* lab
   button_state();
   rectangle(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
   bar(x1, y1, x2, y2);
-  setcolor(kWhite);
+  setcolor(WHITE);
   line(x1, y2, x1, y1);
   line(x1 + 1, y2 - 1, x1 + 1, y1 + 1);
   line(x1, y1, x2, y1);
   line(x1 + 1, y1 + 1, x2 - 1, y1 + 1);
-  setcolor(kDarkGrey);
+  setcolor(DARKGRAY);
   line(x1, y2, x2, y2);
   line(x1 + 1, y2 - 1, x2 - 1, y2 - 1);
   line(x2, y2, x2, y1);
@@ -307,7 +299,7 @@ void draw_button_down(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const char
 
 void draw_big_button(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t frame_colour,
                      const char* label) {
-  big_button_body(x1, y1, x2, y2, frame_colour, kWhite, kDarkGrey);
+  big_button_body(x1, y1, x2, y2, frame_colour, WHITE, DARKGRAY);
   setviewport(x1 + 4, y1 + 4, x2 - 4, y2 - 4, 1);
   const int w = x2 - x1 - 8;
   const int h = y2 - y1 - 8;
@@ -317,7 +309,7 @@ void draw_big_button(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t fra
 
 void draw_big_button_down(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t frame_colour,
                           const char* label) {
-  big_button_body(x1, y1, x2, y2, frame_colour, kDarkGrey, kWhite);
+  big_button_body(x1, y1, x2, y2, frame_colour, DARKGRAY, WHITE);
   setviewport(x1 + 2, y1 + 4, x2 - 4, y2 - 4, 1);
   big_button_label((x2 - x1 + 4) / 2, (y2 - y1 - 4) / 2, (x2 - x1 + 2) / 2, (y2 - y1 - 6) / 2,
                    label);
@@ -346,7 +338,7 @@ void draw_centred_shadow_text(int16_t y, int16_t colour, const char* text) {
   getviewsettings(&vp);
   const int w = vp.right - vp.left;
   settextjustify(kCentreText, kTopText);
-  setcolor(kDarkGrey);
+  setcolor(DARKGRAY);
   outtextxy(w / 2, y, text);
   setcolor(colour);
   outtextxy((w - 1) / 2, y - 1, text);

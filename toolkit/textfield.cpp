@@ -12,12 +12,6 @@
 
 namespace {
 
-constexpr int kRed = 4;
-constexpr int kLightGrey = 7;
-constexpr int kDarkGrey = 8;
-constexpr int kWhite = 15;
-constexpr int kBlack = 0;
-
 constexpr int16_t kEnter = 13;
 constexpr int16_t kBackspace = 8;
 constexpr int16_t kLeftArrow = 1075;
@@ -53,9 +47,9 @@ bool wait_for_key(unsigned ms) {
 // Blinks the cursor at (p, y) until a key is waiting; the cell is blank when it returns.
 void blink_until_key(int p, int y) {
   while (!platform::keyboard_waiting()) {
-    draw_cell(p, y, kBlack, kCursorGlyph);
+    draw_cell(p, y, BLACK, kCursorGlyph);
     const bool key = wait_for_key(kCursorOnMs);
-    draw_cell(p, y, kLightGrey, kEraserGlyph);
+    draw_cell(p, y, LIGHTGRAY, kEraserGlyph);
     if (key) return;
     wait_for_key(kCursorOffMs);
   }
@@ -69,7 +63,7 @@ int16_t edit_text_field(const char* label, char* buffer, int16_t max_length, int
   settextstyle(0, 0, 1);
   settextjustify(0, 2);
 
-  setcolor(kRed);
+  setcolor(RED);
   if (label_mode == 0) {
     outtextxy(x - 8 * static_cast<int>(std::strlen(label)) - 10, y, label);
   } else if (label_mode > 0) {
@@ -80,9 +74,9 @@ int16_t edit_text_field(const char* label, char* buffer, int16_t max_length, int
   outtextxy(x, y, buffer);
 
   const int r = x + 8 * max_length + 10;
-  setcolor(kWhite);
+  setcolor(WHITE);
   rectangle(x - 6, y - 6, r, y + 10);
-  setcolor(kDarkGrey);
+  setcolor(DARKGRAY);
   line(x - 6, y + 10, x - 6, y - 6);
   line(x - 6, y - 6, r, y - 6);
 
@@ -96,7 +90,7 @@ int16_t edit_text_field(const char* label, char* buffer, int16_t max_length, int
     if ((key == kBackspace || key == kLeftArrow) && n > 0) {
       --n;
       p -= 8;
-      draw_cell(p, y, kLightGrey, kEraserGlyph);
+      draw_cell(p, y, LIGHTGRAY, kEraserGlyph);
     } else if (key >= 32 && key <= 126 && n < max_length) {
       buffer[n] = static_cast<char>(key);
       ++n;

@@ -32,9 +32,9 @@ void reset_settings() {
   state.viewport = {0, 0, kFrameWidth - 1, kFrameHeight - 1, 1};
   state.colour = 15;
   state.bk_colour = 0;
-  state.fill_pattern = kSolidFill;
+  state.fill_pattern = SOLID_FILL;
   state.fill_colour = 15;
-  state.line_style = kSolidLine;
+  state.line_style = SOLID_LINE;
   state.line_pattern = 0xFFFF;
   state.thickness = 1;
   state.font = 0;
@@ -178,7 +178,7 @@ void setbkcolor(int colour) {
 int getbkcolor() { return state.bk_colour; }
 
 void setfillstyle(int pattern, int colour) {
-  if (pattern != kEmptyFill && pattern != kSolidFill && pattern != kInterleaveFill) {
+  if (pattern != EMPTY_FILL && pattern != SOLID_FILL && pattern != INTERLEAVE_FILL) {
     fail(grError);
     return;
   }
@@ -189,14 +189,14 @@ void setfillstyle(int pattern, int colour) {
 void setlinestyle(int style, unsigned pattern, int thickness) {
   uint16_t bits;
   switch (style) {
-    case kSolidLine: bits = 0xFFFF; break;
-    case kDottedLine: bits = 0xCCCC; break;
-    case kUserLine: bits = static_cast<uint16_t>(pattern); break;
+    case SOLID_LINE: bits = 0xFFFF; break;
+    case DOTTED_LINE: bits = 0xCCCC; break;
+    case USERBIT_LINE: bits = static_cast<uint16_t>(pattern); break;
     default: fail(grError); return;
   }
   state.line_style = style;
   state.line_pattern = bits;
-  state.thickness = thickness == kThickWidth ? kThickWidth : 1;
+  state.thickness = thickness == THICK_WIDTH ? THICK_WIDTH : 1;
 }
 
 void settextstyle(int font, int direction, int size) {

@@ -24,6 +24,18 @@ constexpr int VGA = 9;      // driver number of the VGA driver
 constexpr int VGAHI = 2;    // its 640 x 480 16-colour mode
 constexpr int COPY_PUT = 0; // putimage mode: copy
 
+// The sixteen colours of the default palette, by index. Colours are read by their low 4 bits,
+// so 56..63 (the light colours as the program's colour codes write them) are 8..15 again.
+constexpr int BLACK = 0, BLUE = 1, GREEN = 2, CYAN = 3, RED = 4, MAGENTA = 5, BROWN = 6;
+constexpr int LIGHTGRAY = 7, DARKGRAY = 8, LIGHTBLUE = 9, LIGHTGREEN = 10, LIGHTCYAN = 11;
+constexpr int LIGHTRED = 12, LIGHTMAGENTA = 13, YELLOW = 14, WHITE = 15;
+
+// The fill patterns setfillstyle takes (see there).
+constexpr int EMPTY_FILL = 0, SOLID_FILL = 1, INTERLEAVE_FILL = 9;
+// The line styles and thicknesses setlinestyle takes (see there).
+constexpr int SOLID_LINE = 0, DOTTED_LINE = 1, USERBIT_LINE = 4;
+constexpr int NORM_WIDTH = 1, THICK_WIDTH = 3;
+
 // Built-in driver and font data, linked into the program; registration checks them.
 struct BgiDriverData;
 struct BgiFontData;

@@ -210,8 +210,8 @@ bool drawing_allowed() {
 
 uint8_t fill_colour_at(int x, int y) {
   switch (state.fill_pattern) {
-    case kEmptyFill: return 0;
-    case kInterleaveFill: {
+    case EMPTY_FILL: return 0;
+    case INTERLEAVE_FILL: {
       const unsigned bits = (y & 1) ? 0x33u : 0xCCu;
       return (bits & (0x80u >> (x & 7))) ? static_cast<uint8_t>(state.fill_colour) : 0;
     }
@@ -229,7 +229,7 @@ void colour_span(const Clip& clip, int64_t y, int64_t x0, int64_t x1, uint8_t co
 }
 
 void fill_span(const Clip& clip, int64_t y, int64_t x0, int64_t x1) {
-  if (state.fill_pattern != kInterleaveFill) {
+  if (state.fill_pattern != INTERLEAVE_FILL) {
     colour_span(clip, y, x0, x1, fill_colour_at(0, 0));
     return;
   }
@@ -416,7 +416,7 @@ namespace {
 
 void current_line(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   draw_line(current_clip(), x1, y1, x2, y2, static_cast<uint8_t>(state.colour), state.line_pattern,
-            state.thickness == kThickWidth);
+            state.thickness == THICK_WIDTH);
 }
 
 }  // namespace
@@ -444,7 +444,7 @@ void bar(int x1, int y1, int x2, int y2) {
   const int64_t l = abs_x(std::min(x1, x2)), r = abs_x(std::max(x1, x2));
   const int64_t t = std::max<int64_t>(abs_y(std::min(y1, y2)), clip.y0);
   const int64_t b = std::min<int64_t>(abs_y(std::max(y1, y2)), clip.y1);
-  if (t <= b && state.fill_pattern != kInterleaveFill && l <= 0 && r >= kW - 1 && clip.x0 == 0 &&
+  if (t <= b && state.fill_pattern != INTERLEAVE_FILL && l <= 0 && r >= kW - 1 && clip.x0 == 0 &&
       clip.x1 == kW - 1) {
     // Whole rows of one colour are one block of the frame.
     std::memset(row_of(t), fill_colour_at(0, 0), static_cast<size_t>((b - t + 1) * kW));

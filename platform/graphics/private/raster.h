@@ -30,16 +30,6 @@ struct BgiFontData {
 
 namespace platform::gfx {
 
-// Fill patterns that setfillstyle accepts.
-constexpr int kEmptyFill = 0;        // colour 0
-constexpr int kSolidFill = 1;        // the fill colour
-constexpr int kInterleaveFill = 9;   // rows 0xCC / 0x33 (absolute y even / odd)
-// Line styles that setlinestyle accepts.
-constexpr int kSolidLine = 0;
-constexpr int kDottedLine = 1;
-constexpr int kUserLine = 4;
-constexpr int kThickWidth = 3;
-
 // The library's state: registration, mode, result and every setting in force.
 struct GraphicsState {
   bool driver_registered = false;      // registerbgidriver succeeded
@@ -50,9 +40,9 @@ struct GraphicsState {
   viewporttype viewport = {0, 0, 639, 479, 1};
   int colour = 15;                     // drawing colour 0..15
   int bk_colour = 0;                   // last setbkcolor value 0..15
-  int fill_pattern = kSolidFill;
+  int fill_pattern = SOLID_FILL;
   int fill_colour = 15;                // 0..15
-  int line_style = kSolidLine;
+  int line_style = SOLID_LINE;
   uint16_t line_pattern = 0xFFFF;      // bit 15 is the first pixel of each line
   int thickness = 1;                   // 3 thick, anything else one pixel
   int font = 0;                        // 0 bitmap, 1 triplex, 2 small, 3 sans-serif
