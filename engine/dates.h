@@ -18,14 +18,8 @@
 
 #include <cstdint>
 
-// A calendar date as day, month (1 January .. 12 December), year, signed 16-bit.
-struct DateDMY {
-  int16_t day;
-  int16_t month;
-  int16_t year;
-};
-
-// A calendar date as year, month, day, signed 32-bit: the form the counting operations take.
+// A calendar date as year, month (1 January .. 12 December), day, signed 32-bit: the form the
+// counting operations take.
 struct DateYMD {
   int32_t year;
   int32_t month;
