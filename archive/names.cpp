@@ -1,12 +1,17 @@
 // The names archive file, the sorted name list and the entry text operations.
 #include "archive/names.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/dates.h"
 #include "platform/graphics/cp437.h"
+#include "platform/graphics/utf8.h"
 
 NameList name_list;
 char entry_text[40];
@@ -20,21 +25,43 @@ constexpr int16_t list_capacity = 30;  // entries the list holds at most
 constexpr int16_t line_length = 30;    // characters of a file line that are kept
 constexpr int end_of_data = -1;
 
-// The archive file as the loader reads it: text mode (carriage returns dropped, Ctrl-Z ends
-// the data, a read error ends it too), with room to put back a few bytes.
-struct ArchiveReader {
-  FILE* file;
-  int ended;                  // 1 once the end of the data has been met
-  unsigned char put_back[4];  // bytes to be read again, the last one first
-  int put_back_count;
-};
+}  // namespace
 
-// The next byte of the file in text mode, or end_of_data.
-int read_text_byte(ArchiveReader* r) {
-  while (!r->ended) {
-    int c = std::fgetc(r->file);
+ArchiveFile::~ArchiveFile() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+ArchiveOpen ArchiveFile::open(const char* path) {
+  // Without O_NONBLOCK, opening a pipe waits for a writer; a regular file reads the same
+  // either way.
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return ArchiveOpen::missing;
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return ArchiveOpen::not_a_file;
+  }
+  file_ = fdopen(fd, "rb");
+  if (file_ == nullptr) {
+    ::close(fd);
+    return ArchiveOpen::missing;
+  }
+  return ArchiveOpen::opened;
+}
+
+// The next byte of the file in text mode (carriage returns dropped, Ctrl-Z, a read error or
+// the read limit end the data), or end_of_data.
+int ArchiveFile::next_byte() {
+  while (!ended_) {
+    if (bytes_read_ >= archive_read_limit) {
+      ended_ = true;
+      reached_limit_ = true;
+      break;
+    }
+    const int c = std::fgetc(file_);
+    bytes_read_++;
     if (c == EOF || c == 0x1A) {
-      r->ended = 1;
+      ended_ = true;
     } else if (c != 0x0D) {
       return c;
     }
@@ -42,92 +69,79 @@ int read_text_byte(ArchiveReader* r) {
   return end_of_data;
 }
 
-// The next byte, taking put-back bytes first.
-int next_byte(ArchiveReader* r) {
-  if (r->put_back_count > 0) return r->put_back[--r->put_back_count];
-  return read_text_byte(r);
-}
-
-// Puts bytes[0..n-1] back so that bytes[0] is read next.
-void put_back_bytes(ArchiveReader* r, const unsigned char* bytes, int n) {
-  for (int i = n - 1; i >= 0 && r->put_back_count < 4; i--) {
-    r->put_back[r->put_back_count++] = bytes[i];
-  }
-}
-
 // The next character of the file as code page 437: a well-formed UTF-8 sequence for a
-// character that code page 437 has becomes that one byte; any other byte is passed on as it
-// stands, so a file written in code page 437 reads unchanged.
-int next_char(ArchiveReader* r) {
-  int lead = next_byte(r);
-  if (lead < 0xC2 || lead > 0xF4) return lead;  // ASCII, end of data, or no lead byte
-
-  int follow;                   // continuation bytes the lead asks for
-  int low = 0x80, high = 0xBF;  // range of the first continuation byte
-  uint32_t code;
-  if (lead <= 0xDF) {
-    follow = 1;
-    code = static_cast<uint32_t>(lead & 0x1F);
-  } else if (lead <= 0xEF) {
-    follow = 2;
-    code = static_cast<uint32_t>(lead & 0x0F);
-    if (lead == 0xE0) low = 0xA0;   // no overlong forms
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else {
-    follow = 3;
-    code = static_cast<uint32_t>(lead & 0x07);
-    if (lead == 0xF0) low = 0x90;   // no overlong forms
-    if (lead == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
-  }
-
-  unsigned char taken[3];
-  int n = 0;
-  bool whole = true;
-  for (int i = 0; i < follow && whole; i++) {
-    int c = next_byte(r);
-    if (c == end_of_data) {
-      whole = false;
-    } else {
-      taken[n++] = static_cast<unsigned char>(c);
-      whole = c >= low && c <= high;
-      code = (code << 6) | static_cast<uint32_t>(c & 0x3F);
-      low = 0x80;
-      high = 0xBF;
-    }
-  }
-  if (whole) {
-    int cp437 = platform::unicode_to_cp437(code);
-    if (cp437 >= 0x80) return cp437;
-  }
-  put_back_bytes(r, taken, n);
-  return lead;
-}
-
-}  // namespace
-
-void load_archive() {
-  ArchiveReader reader = {};
-  reader.file = std::fopen("NOMI.RTM", "rb");
-  if (reader.file == nullptr) return;
-
-  char line[line_length + 1];
-  while (name_list.count < list_capacity) {
-    int c = next_char(&reader);
+// character from 0x80 up that code page 437 has becomes that one byte; any other byte is
+// passed on as it stands, so a file written in code page 437 reads unchanged.
+int ArchiveFile::next_char() {
+  while (ahead_count_ < 4) {
+    const int c = next_byte();
     if (c == end_of_data) break;
-    while (c == ' ') c = next_char(&reader);
-
-    int16_t length = 0;
-    while (c != end_of_data && c != '\n' && c != ';') {
-      if (length < line_length) line[length++] = static_cast<char>(c);
-      c = next_char(&reader);
-    }
-    line[length] = '\0';
-    while (c != end_of_data && c != '\n') c = next_char(&reader);  // the comment
-
-    if (length > 0 && classify_entry(line) == 2) add_name_entry(line);
+    ahead_[ahead_count_++] = static_cast<unsigned char>(c);
   }
-  std::fclose(reader.file);
+  if (at_start_) {
+    at_start_ = false;
+    if (ahead_count_ >= 3 && ahead_[0] == 0xEF && ahead_[1] == 0xBB && ahead_[2] == 0xBF) {
+      std::memmove(ahead_, ahead_ + 3, static_cast<size_t>(ahead_count_ - 3));
+      ahead_count_ -= 3;
+      return next_char();
+    }
+  }
+  if (ahead_count_ == 0) return end_of_data;
+
+  int c = ahead_[0];
+  int used = 1;
+  if (c >= 0x80) {
+    const char* begin = reinterpret_cast<const char*>(ahead_);
+    const char* p = begin;
+    uint32_t code;
+    if (platform::utf8_next(&p, begin + ahead_count_, &code)) {
+      const int cp437 = platform::unicode_to_cp437(code);
+      if (cp437 >= 0x80) {
+        c = cp437;
+        used = static_cast<int>(p - begin);
+      }
+    }
+  }
+  std::memmove(ahead_, ahead_ + used, static_cast<size_t>(ahead_count_ - used));
+  ahead_count_ -= used;
+  return c;
 }
+
+bool ArchiveFile::next_line(char line[31], bool* cut) {
+  if (file_ == nullptr) return false;
+  int c = next_char();
+  if (c == end_of_data) return false;
+  while (c == ' ') c = next_char();
+
+  int16_t length = 0;
+  bool dropped = false;
+  while (c != end_of_data && c != '\n' && c != ';') {
+    if (length < line_length) {
+      line[length++] = static_cast<char>(c);
+    } else {
+      dropped = true;
+    }
+    c = next_char();
+  }
+  line[length] = '\0';
+  while (c != end_of_data && c != '\n') c = next_char();  // the comment
+  if (cut != nullptr) *cut = dropped;
+  line_number_++;
+  return true;
+}
+
+ArchiveOpen load_archive_from(const char* path) {
+  ArchiveFile file;
+  const ArchiveOpen opened = file.open(path);
+  if (opened != ArchiveOpen::opened) return opened;
+  char line[line_length + 1];
+  while (name_list.count < list_capacity && file.next_line(line)) {
+    if (line[0] != '\0' && classify_entry(line) == 2) add_name_entry(line);
+  }
+  return opened;
+}
+
+void load_archive() { load_archive_from("NOMI.RTM"); }
 
 int16_t classify_entry(char* text) {
   size_t spaces = std::strspn(text, " ");

@@ -5,10 +5,13 @@
 // File format, one entry a line: carriage returns are dropped wherever they stand, a Ctrl-Z
 // byte ends the data, leading spaces are skipped, ";" starts a comment, only the first 30
 // characters of a line count, and only lines with a name, a comma and a valid date are taken.
-// A UTF-8 sequence for a character that code page 437 has reads as that one byte.
+// A UTF-8 sequence for a character that code page 437 has reads as that one byte; a UTF-8
+// byte order mark at the start of the file is skipped. Only a regular file is read (not a
+// directory, a pipe or a device), and only its first archive_read_limit bytes.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // The sorted list: entries 0..count-1 in strictly ascending byte order (unsigned), each a
 // heap copy of a name-and-date entry text, kept until the program ends.
@@ -27,6 +30,55 @@ extern int16_t entry_changed;
 extern char name_text[30];
 // The birth date text of the last accepted entry (the part after its comma).
 extern char birth_date_text[30];
+
+// The bytes of the archive file that are read at most: the data ends there as if the file
+// did. A real archive of 30 people is a few kilobytes; the limit keeps a file that never ends
+// from holding up the start.
+constexpr long archive_read_limit = 1048576;  // 1 MiB
+
+// How opening an archive file went.
+enum class ArchiveOpen : int16_t {
+  opened,      // a regular file, open for reading
+  missing,     // no such file, or it cannot be opened
+  not_a_file,  // a directory, a pipe, a device or anything else but a regular file
+};
+
+// The archive file read as the program reads it, one line at a time (the rules above).
+class ArchiveFile {
+ public:
+  ArchiveFile() = default;
+  ~ArchiveFile();
+  ArchiveFile(const ArchiveFile&) = delete;
+  ArchiveFile& operator=(const ArchiveFile&) = delete;
+
+  // Opens path; never waits (a pipe with no writer is refused, not waited for).
+  ArchiveOpen open(const char* path);
+  // The next line: its kept characters (leading spaces skipped, up to a ";" and at most 30
+  // of them, as code page 437) into line, with its terminating zero; *cut (when not null)
+  // tells whether characters past the 30th were dropped. False at the end of the data.
+  bool next_line(char line[31], bool* cut = nullptr);
+  // Lines returned so far (the number of the last one).
+  long line_number() const { return line_number_; }
+  // Whether the data ended at archive_read_limit rather than at the file's end or a Ctrl-Z.
+  bool reached_limit() const { return reached_limit_; }
+
+ private:
+  int next_byte();
+  int next_char();
+
+  FILE* file_ = nullptr;
+  long bytes_read_ = 0;
+  bool ended_ = false;
+  bool reached_limit_ = false;
+  bool at_start_ = true;
+  long line_number_ = 0;
+  unsigned char ahead_[4] = {};  // bytes read but not yet decoded, in file order
+  int ahead_count_ = 0;
+};
+
+// Reads the archive file at path into name_list, until the list is full or the data ends; a
+// missing file, or one that is not a regular file, adds nothing.
+ArchiveOpen load_archive_from(const char* path);
 
 // Reads NOMI.RTM in the current directory into name_list; a missing file leaves it empty.
 void load_archive();

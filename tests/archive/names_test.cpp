@@ -3,17 +3,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -174,37 +174,102 @@ TEST(load_archive, stops_in_a_100_mb_file_after_30_entries) {
   EXPECT_LT(elapsed, std::chrono::milliseconds(1000));
 }
 
-TEST(load_archive, reads_no_line_after_the_30th_entry) {
+// Runs load_archive in a child process that is given `seconds` to finish; true when it did,
+// with the number of entries it read in *count.
+bool loads_within(unsigned seconds, int* count) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(seconds);
+    load_archive();
+    _exit(name_list.count);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return false;
+  if (!WIFEXITED(status)) return false;
+  *count = WEXITSTATUS(status);
+  return true;
+}
+
+// A pipe, a device that never ends and a directory are not archives: the start goes on at
+// once, with an empty list, however much they would give.
+TEST(load_archive, only_a_regular_file_is_read) {
+  ScratchDir dir;
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a pipe with no writer", [] { ASSERT_EQ(mkfifo("NOMI.RTM", 0600), 0); }},
+      {"a link to /dev/zero", [] { ASSERT_EQ(symlink("/dev/zero", "NOMI.RTM"), 0); }},
+      {"a directory", [] { ASSERT_EQ(mkdir("NOMI.RTM", 0700), 0); }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all("NOMI.RTM");
+    c.make();
+    int count = -1;
+    EXPECT_TRUE(loads_within(2, &count)) << c.what;
+    EXPECT_EQ(count, 0) << c.what;
+  }
+}
+
+TEST(load_archive, a_pipe_with_a_writer_is_not_read) {
   ScratchDir dir;
   ASSERT_EQ(mkfifo("NOMI.RTM", 0600), 0);
-  std::signal(SIGPIPE, SIG_IGN);
+  // A writer that stands ready with 30 good lines: the reader takes none of them.
+  const int writer = open("NOMI.RTM", O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  std::string head;
+  for (int i = 0; i < 30; i++) head += "Persona " + std::to_string(10 + i) + ",15-6-1970\n";
+  ASSERT_EQ(write(writer, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+  int count = -1;
+  EXPECT_TRUE(loads_within(2, &count));
+  EXPECT_EQ(count, 0);
+  close(writer);
+}
 
-  // The writer offers 30 good lines and then up to 100 MB more; it learns how much the reader
-  // took when the reader closes its end.
-  const size_t tail_limit = 100u * 1024 * 1024;
-  size_t tail_written = 0;
-  std::thread writer([&] {
-    int fd = open("NOMI.RTM", O_WRONLY);
-    if (fd < 0) return;
-    std::string head;
-    for (int i = 0; i < 30; i++) head += "Persona " + std::to_string(10 + i) + ",15-6-1970\n";
-    if (write(fd, head.data(), head.size()) != static_cast<ssize_t>(head.size())) {
-      close(fd);
-      return;
-    }
-    const std::string chunk(65536, 'x');
-    while (tail_written < tail_limit) {
-      ssize_t n = write(fd, chunk.data(), chunk.size());
-      if (n <= 0) break;
-      tail_written += static_cast<size_t>(n);
-    }
-    close(fd);
-  });
-  load_archive();
-  writer.join();
+// A regular file that goes on and on (a sparse 64 GB of zero bytes after one good line, no
+// line end): read up to the limit, with the line before it taken, in well under a second.
+TEST(load_archive, stops_at_the_read_limit) {
+  ScratchDir dir;
+  write_archive("Rossi Mario,15-1-1960\n");
+  ASSERT_EQ(truncate("NOMI.RTM", 64L * 1024 * 1024 * 1024), 0);
+  int count = -1;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(loads_within(5, &count));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(count, 1);
+}
 
-  EXPECT_EQ(name_list.count, 30);
-  EXPECT_LT(tail_written, 1024u * 1024);  // a pipe's buffer and the reader's, not the tail
+TEST(load_archive, the_data_ends_at_the_read_limit) {
+  ScratchDir dir;
+  // Blank lines of 63 spaces and a line feed up to 64 bytes before the limit; then 64 bytes
+  // that end at the limit, and a line after it that would sort first.
+  const long filler = archive_read_limit - 64;
+  std::string body(static_cast<size_t>(filler), ' ');
+  for (long i = 63; i < filler; i += 64) body[static_cast<size_t>(i)] = '\n';
+  struct Case {
+    const char* what;
+    std::string last_64;
+    std::string after;
+    Entries entries;
+  };
+  const Case cases[] = {
+      {"line end as the last byte", std::string(50, ' ') + "Neri,1-1-1960\n",
+       "Bruni,2-2-1962\n", {"Neri,1-1-1960"}},
+      {"the limit before the line end", std::string(51, ' ') + "Neri,1-1-1960",
+       "\nBruni,2-2-1962\n", {"Neri,1-1-1960"}},
+      // The line reads "Neri,1-1-19": no four-digit year.
+      {"the limit inside the year", std::string(53, ' ') + "Neri,1-1-19",
+       "60\nBruni,2-2-1962\n", {}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.last_64.size(), 64u) << c.what;
+    write_archive(body + c.last_64 + c.after);
+    load_archive();
+    EXPECT_EQ(list_entries(), c.entries) << c.what;
+    clear_list();
+  }
 }
 
 TEST(load_archive, random_bytes_give_only_sound_entries) {
@@ -277,6 +342,10 @@ TEST(load_archive, reads_utf8_as_code_page_437) {
       {"overlong form", "Ab\xC1\xA1,1-1-1960\n", "Ab\xC1\xA1,1-1-1960"},
       {"no such character", "Euro \xE2\x82\xAC,1-1-1960\n", "Euro \xE2\x82\xAC,1-1-1960"},
       {"carriage return inside", "Niccol\xC3\r\xB2,3-5-1968\r\n", "Niccol\x95,3-5-1968"},
+      // A byte order mark is only skipped at the very start of the file.
+      {"byte order mark", "\xEF\xBB\xBFRossi,1-1-1960\n", "Rossi,1-1-1960"},
+      {"byte order mark before spaces", "\xEF\xBB\xBF  Rossi,1-1-1960\n", "Rossi,1-1-1960"},
+      {"byte order mark later on", "Ab\xEF\xBB\xBF,1-1-1960\n", "Ab\xEF\xBB\xBF,1-1-1960"},
   };
   for (const Case& c : cases) {
     write_archive(c.file);
@@ -284,6 +353,16 @@ TEST(load_archive, reads_utf8_as_code_page_437) {
     EXPECT_EQ(list_entries(), Entries{c.entry}) << c.what;
     clear_list();
   }
+}
+
+// The first name sorts first and reads without three signs in front (\xEF\xBB\xBF would sort
+// after every letter).
+TEST(load_archive, byte_order_mark_is_not_part_of_the_first_name) {
+  ScratchDir dir;
+  write_archive("\xEF\xBB\xBF"
+                "Bianchi Anna,3-7-1972\r\nRossi Mario,15-01-1960\r\n");
+  load_archive();
+  EXPECT_EQ(list_entries(), (Entries{"Bianchi Anna,3-7-1972", "Rossi Mario,15-01-1960"}));
 }
 
 TEST(load_archive, utf8_and_code_page_437_spellings_are_one_entry) {

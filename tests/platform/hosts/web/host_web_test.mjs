@@ -154,8 +154,9 @@ const session = [
   { wait: 1000 },
 ];
 
-// After "Open archive...": the program starts again with the user's file.
-const ownArchive = 'Nicolò Gatti,3-3-1970\r\nZeta Ugo,1-1-1950\nAlfa Bea,2-2-1960\n';
+// After "Open archive...": the program starts again with the user's file (UTF-8 with the byte
+// order mark some editors write first, which the program skips).
+const ownArchive = '\uFEFFNicolò Gatti,3-3-1970\r\nZeta Ugo,1-1-1950\nAlfa Bea,2-2-1960\n';
 const ownSession = [
   { wait: 1000 },
   { click: [330, 245] },                        // OK
