@@ -5,21 +5,29 @@
 // `tone FREQ MS` or `console TEXT` line per event, then `exit STATUS` or `end of script`.
 // Exit status 0 whatever the program did; 2 when the script is wrong or cannot be read (a
 // message with the line number on standard error).
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <system_error>
 
+#include "archive/names.h"
 #include "platform/host.h"
 #include "platform/hosts/script/script_host.h"
 
-int main(int argc, char** argv) {
-  const char* name = argc > 0 ? argv[0] : "ondara_replay";
-  if (argc != 2) {
-    std::cerr << "usage: " << name << " SCRIPT\n";
+// The runner copies in all of an archive that the program reads.
+static_assert(platform::kArchiveCopyLimit >= static_cast<size_t>(archive_read_limit));
+
+namespace {
+
+int replay(const char* name, const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    std::cerr << name << ": " << path << " is a folder, not a script\n";
     return 2;
   }
-  const std::string path = argv[1];
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     std::cerr << name << ": cannot read " << path << "\n";
@@ -27,6 +35,10 @@ int main(int argc, char** argv) {
   }
   std::ostringstream text;
   text << file.rdbuf();
+  if (file.bad()) {
+    std::cerr << name << ": cannot read " << path << "\n";
+    return 2;
+  }
 
   platform::Script script;
   std::string error;
@@ -41,4 +53,21 @@ int main(int argc, char** argv) {
     return 2;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* name = argc > 0 ? argv[0] : "ondara_replay";
+  if (argc != 2) {
+    std::cerr << "usage: " << name << " SCRIPT\n";
+    return 2;
+  }
+  try {
+    return replay(name, argv[1]);
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << name << ": " << argv[1] << ": " << e.what() << "\n";
+    return 2;
+  }
 }

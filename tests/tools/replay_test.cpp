@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,8 +41,11 @@ fs::path make_dir() {
   return dir ? fs::path(dir) : fs::temp_directory_path();
 }
 
-// Runs program with the arguments in dir (its working directory).
-ReplayRun run_replay(const char* program, const fs::path& dir, std::vector<std::string> args) {
+// Starts program with the arguments in dir (its working directory), its output going to
+// dir/stdout and dir/stderr, its temporary folders into tmpdir when given; it is killed by
+// SIGALRM after 60 s, so that a runner that hangs fails the test instead of holding it up.
+pid_t start_replay(const char* program, const fs::path& dir, std::vector<std::string> args,
+                   const fs::path& tmpdir = {}) {
   const fs::path out_path = dir / "stdout", err_path = dir / "stderr";
   std::vector<char*> argv;
   std::string name = program;
@@ -47,7 +53,6 @@ ReplayRun run_replay(const char* program, const fs::path& dir, std::vector<std::
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  ReplayRun run;
   const pid_t pid = fork();
   if (pid == 0) {
     const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -55,9 +60,19 @@ ReplayRun run_replay(const char* program, const fs::path& dir, std::vector<std::
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(dir.c_str()) != 0) {
       _exit(127);
     }
+    if (!tmpdir.empty()) setenv("TMPDIR", tmpdir.c_str(), 1);
+    alarm(60);
     execv(argv[0], argv.data());
     _exit(127);
   }
+  return pid;
+}
+
+// Runs program with the arguments in dir (its working directory).
+ReplayRun run_replay(const char* program, const fs::path& dir, std::vector<std::string> args) {
+  const fs::path out_path = dir / "stdout", err_path = dir / "stderr";
+  ReplayRun run;
+  const pid_t pid = start_replay(program, dir, std::move(args));
   int wstatus = 0;
   EXPECT_EQ(waitpid(pid, &wstatus, 0), pid);
   run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
@@ -173,6 +188,84 @@ TEST(replay, missing_script_file_or_argument_gives_status_2) {
   EXPECT_EQ(none.status, 2);
   EXPECT_NE(none.err.find("usage"), std::string::npos) << none.err;
   fs::remove_all(dir);
+}
+
+// A folder is not a script: the runner says so and ends with status 2, running nothing.
+TEST(replay, a_folder_as_the_script_gives_status_2) {
+  const fs::path dir = make_dir();
+  fs::create_directory(dir / "scripts");
+  const ReplayRun r = run_replay(ONDARA_REPLAY_EN, dir, {"scripts"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("scripts is a folder, not a script"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  fs::remove_all(dir);
+}
+
+// An archive line naming something that is not a regular file: status 2 with its line and
+// why, at once (a pipe is not waited for, a folder does not abort the runner).
+TEST(replay, an_archive_that_is_not_a_file_gives_status_2) {
+  const fs::path dir = make_dir();
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", (dir / "zero").c_str()), 0);
+  for (const char* archive : {"folder", "pipe", "zero"}) {
+    const ReplayRun r = run_script_text(ONDARA_REPLAY_EN, dir,
+                                        std::string("# the archive\narchive ") + archive +
+                                            "\nwait 100\n");
+    EXPECT_EQ(r.status, 2) << archive;
+    EXPECT_NE(r.err.find(std::string("line 2: archive ") + archive + ": not a regular file"),
+              std::string::npos)
+        << archive << ": " << r.err;
+    EXPECT_EQ(r.out, "") << archive;
+  }
+  fs::remove_all(dir);
+}
+
+// A line of binary bytes is quoted with its bytes escaped: no control byte, no byte that is
+// not UTF-8 reaches the terminal; printable text and UTF-8 letters stay as they are.
+TEST(replay, binary_bytes_of_a_script_line_are_shown_escaped) {
+  const fs::path dir = make_dir();
+  const ReplayRun r = run_script_text(ONDARA_REPLAY_EN, dir,
+                                      "wait 10\n\x1B[2J\x07"
+                                      "citt\xC3\xA0\xFF\xC2\x9B\x7F\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("line 2: unknown command: \\x1B[2J\\x07citt\xC3\xA0\\xFF\\xC2\\x9B\\x7F"),
+            std::string::npos)
+      << r.err;
+  for (unsigned char c : r.err) {
+    EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7F && c != 0xFF)) << int(c);
+  }
+  fs::remove_all(dir);
+}
+
+// A runner ended by SIGTERM or SIGINT while the program runs removes its temporary folder
+// (and the copy of the archive in it), and ends by that signal.
+TEST(replay, a_signal_leaves_no_temporary_folder_behind) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    const fs::path dir = make_dir();
+    const fs::path tmp = dir / "tmp";
+    fs::create_directory(tmp);
+    std::ofstream(dir / "names.rtm", std::ios::binary) << "Rossi Mario,15-1-1960\n";
+    std::ofstream(dir / "run.script", std::ios::binary)
+        << "archive names.rtm\nwait 100\nclick 330 245\nwait 1000000000\n";
+    const pid_t pid = start_replay(ONDARA_REPLAY_EN, dir, {"run.script"}, tmp);
+
+    // The run's folder, with the archive in it, appears once the program runs.
+    bool running = false;
+    for (int i = 0; i < 500 && !running; ++i) {
+      for (const auto& entry : fs::directory_iterator(tmp)) {
+        if (fs::exists(entry.path() / "NOMI.RTM")) running = true;
+      }
+      if (!running) usleep(10000);
+    }
+    EXPECT_TRUE(running) << sig;
+    kill(pid, sig);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == sig) << sig << ": " << wstatus;
+    EXPECT_TRUE(fs::is_empty(tmp)) << sig << ": " << fs::directory_iterator(tmp)->path();
+    fs::remove_all(dir);
+  }
 }
 
 }  // namespace

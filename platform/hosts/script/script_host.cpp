@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <stdexcept>
 #include <system_error>
@@ -77,6 +79,33 @@ fs::path resolve(const std::string& path) {
 }
 
 std::string line_prefix(int line) { return line > 0 ? "line " + std::to_string(line) + ": " : ""; }
+
+// The text with every byte that is not printable escaped as \xNN (control bytes, DEL, bytes
+// that are not well-formed UTF-8 and the C1 controls), so that a message quoting a script never
+// sends raw bytes to the terminal.
+std::string printable(const std::string& text) {
+  std::string out;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    const auto byte = static_cast<unsigned char>(*p);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out.push_back(*p++);
+      continue;
+    }
+    const char* start = p;
+    uint32_t cp = 0;
+    if (byte >= 0x80 && utf8_next(&p, end, &cp) && cp >= 0xA0) {
+      out.append(start, p);
+      continue;
+    }
+    p = start + 1;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+    out += hex;
+  }
+  return out;
+}
 
 void carry_out(const Event& event) {
   const ScriptCommand& c = *event.command;
@@ -320,8 +349,77 @@ std::string parse_line(const std::string& raw, int line, bool* settings_closed, 
   return "";
 }
 
-// The run's temporary working directory: made and entered on construction, left and removed
-// on destruction.
+// Reads the archive file for the run, at most kArchiveCopyLimit bytes of it; "" when it was
+// read, else what is wrong. Only a regular file is taken: a directory is no archive, and a
+// pipe or a device could hold up the run.
+std::string read_archive(const fs::path& path, std::string* data) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (ec || !fs::exists(status)) return "no such file";
+  if (!fs::is_regular_file(status)) return "not a regular file";
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return "cannot read it";
+  data->clear();
+  char chunk[65536];
+  size_t n;
+  while (data->size() < kArchiveCopyLimit &&
+         (n = std::fread(chunk, 1, std::min(sizeof chunk, kArchiveCopyLimit - data->size()), f)) > 0) {
+    data->append(chunk, n);
+  }
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  return failed ? "cannot read it" : "";
+}
+
+// While a run's directory exists, an interrupt, a termination or a hang-up removes it, with
+// the archive copy that is the one file a run puts there, before the signal takes its course
+// (unlink and rmdir are safe in a signal handler; the paths are kept ready beforehand).
+const int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction previous_actions[std::size(cleanup_signals)];
+bool handler_installed[std::size(cleanup_signals)];
+char signal_dir[4096];
+char signal_archive[4096 + 16];
+volatile std::sig_atomic_t signal_cleanup_armed = 0;
+
+void remove_run_dir_on_signal(int sig) {
+  if (signal_cleanup_armed) {
+    signal_cleanup_armed = 0;
+    unlink(signal_archive);
+    rmdir(signal_dir);
+  }
+  for (size_t i = 0; i < std::size(cleanup_signals); ++i) {
+    if (cleanup_signals[i] == sig) sigaction(sig, &previous_actions[i], nullptr);
+  }
+  raise(sig);  // delivered with the previous action once this handler returns
+}
+
+void arm_signal_cleanup(const fs::path& dir) {
+  const std::string archive = (dir / "NOMI.RTM").string();
+  if (dir.string().size() >= sizeof signal_dir || archive.size() >= sizeof signal_archive) return;
+  std::snprintf(signal_dir, sizeof signal_dir, "%s", dir.c_str());
+  std::snprintf(signal_archive, sizeof signal_archive, "%s", archive.c_str());
+  signal_cleanup_armed = 1;
+  for (size_t i = 0; i < std::size(cleanup_signals); ++i) {
+    struct sigaction action = {};
+    action.sa_handler = remove_run_dir_on_signal;
+    sigemptyset(&action.sa_mask);
+    handler_installed[i] = false;
+    if (sigaction(cleanup_signals[i], nullptr, &previous_actions[i]) != 0) continue;
+    if (previous_actions[i].sa_handler == SIG_IGN) continue;  // ignored stays ignored
+    handler_installed[i] = sigaction(cleanup_signals[i], &action, nullptr) == 0;
+  }
+}
+
+void disarm_signal_cleanup() {
+  signal_cleanup_armed = 0;
+  for (size_t i = 0; i < std::size(cleanup_signals); ++i) {
+    if (handler_installed[i]) sigaction(cleanup_signals[i], &previous_actions[i], nullptr);
+    handler_installed[i] = false;
+  }
+}
+
+// The run's temporary working directory: made and entered by enter(), left and removed on
+// destruction, and removed too when a signal ends the runner meanwhile.
 class WorkDir {
  public:
   explicit WorkDir(const fs::path& back) : back_(back) {}
@@ -332,6 +430,7 @@ class WorkDir {
       return false;
     }
     dir_ = pattern;
+    arm_signal_cleanup(dir_);
     if (chdir(dir_.c_str()) != 0) {
       *error = "cannot enter " + dir_.string();
       return false;
@@ -344,6 +443,7 @@ class WorkDir {
     if (chdir(back_.c_str()) != 0) { /* the directory is still removed below */ }
     std::error_code ec;
     fs::remove_all(dir_, ec);
+    disarm_signal_cleanup();
   }
   WorkDir(const WorkDir&) = delete;
   WorkDir& operator=(const WorkDir&) = delete;
@@ -476,7 +576,7 @@ bool parse_script(const std::string& text, Script* out, std::string* error, int*
     if (first == std::string::npos || raw[first] == '#') continue;
     const std::string what = parse_line(raw, n, &settings_closed, &s);
     if (!what.empty()) {
-      if (error) *error = "line " + std::to_string(n) + ": " + what;
+      if (error) *error = "line " + std::to_string(n) + ": " + printable(what);
       if (line) *line = n;
       return false;
     }
@@ -500,14 +600,14 @@ RunResult run_script(const Script& script, int (*entry)(), std::ostream* log_out
   machine.start_dir = start;
   std::string archive_data;
   if (!script.archive.empty()) {
-    std::ifstream in(resolve(script.archive), std::ios::binary);
-    if (!in) {
+    const std::string why = read_archive(resolve(script.archive), &archive_data);
+    if (!why.empty()) {
       result.script_error = true;
-      result.error = line_prefix(script.archive_line) + "cannot read " + script.archive;
+      result.error =
+          line_prefix(script.archive_line) + "archive " + printable(script.archive) + ": " + why;
       result.status = 2;
       return result;
     }
-    archive_data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
   WorkDir dir(start);

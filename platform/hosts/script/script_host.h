@@ -19,7 +19,8 @@
 // Script text, one command a line; `#` starts a comment (for `type`, only at the start of the
 // line, since its text is the rest of the line):
 //   date D-M-YYYY        the system date (default 5-3-1994)
-//   archive PATH         PATH copied into the run's working directory as NOMI.RTM
+//   archive PATH         PATH copied into the run's working directory as NOMI.RTM (a regular
+//                        file only; its first kArchiveCopyLimit bytes)
 //   fail graphics|register|mouse|alloc [N]
 //                        the Nth request of that kind fails, every one without N: entering
 //                        graphics mode / driver or font registration / mouse reset (no driver)
@@ -41,6 +42,7 @@
 // was still running (it is stopped at its next poll), `end of script`.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -48,6 +50,9 @@
 #include <vector>
 
 namespace platform {
+
+// The most of an archive file that a run copies in: as much as the program reads of it.
+constexpr size_t kArchiveCopyLimit = 1048576;
 
 // One script command.
 struct ScriptCommand {
