@@ -1,5 +1,6 @@
 // What a host provides to the platform layer. Exactly one host is linked into a program:
-// host_sdl (a real window) or host_script (a virtual PC driven by a script).
+// hosts/sdl (a real window), hosts/script (a virtual PC driven by a script) or hosts/web (a
+// web page).
 #pragma once
 
 #include <cstddef>
