@@ -5,8 +5,6 @@
 // The picture: a light grey chart panel with the program's bevel and cyan title strip on the
 // blue of its main screen, a dotted grid, and the physical, emotional and mental cycles (23,
 // 28 and 33 days) as thick curves in light red, light green and light blue.
-#include <png.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -91,36 +89,11 @@ void draw_icon() {
   setlinestyle(0, 0, 1);
 }
 
-// Writes size x size RGB pixels as a PNG.
-bool write_png(const std::filesystem::path& file, int size, const std::vector<uint32_t>& rgb) {
+// Writes size x size RGB pixels as a PNG file, making its folder first.
+bool write_icon(const std::filesystem::path& file, int size, const std::vector<uint32_t>& rgb) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  FILE* out = std::fopen(file.c_str(), "wb");
-  if (!out) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(out);
-    return false;
-  }
-  png_init_io(png, out);
-  png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(3 * size);
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      const uint32_t c = rgb[y * size + x];
-      row[3 * x] = static_cast<png_byte>(c >> 16);
-      row[3 * x + 1] = static_cast<png_byte>(c >> 8);
-      row[3 * x + 2] = static_cast<png_byte>(c);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(out) == 0;
+  return platform::write_png(file.c_str(), rgb.data(), size, size, nullptr);
 }
 
 }  // namespace
@@ -154,8 +127,8 @@ int main(int argc, char** argv) {
     }
   }
   const std::filesystem::path dir = argv[1];
-  if (!write_png(dir / "128x128" / "ondara.png", kSize, big) ||
-      !write_png(dir / "64x64" / "ondara.png", kSize / 2, small)) {
+  if (!write_icon(dir / "128x128" / "ondara.png", kSize, big) ||
+      !write_icon(dir / "64x64" / "ondara.png", kSize / 2, small)) {
     std::fprintf(stderr, "ondara_icon: cannot write the icons into %s\n", argv[1]);
     return 1;
   }

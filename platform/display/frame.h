@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -34,9 +35,16 @@ void clear_frame();
 // Turns indices into 0xRRGGBB colours through the current palette.
 void indices_to_rgb(const uint8_t* indices, uint32_t* rgb, int count);
 
-// Writes a 640 x 480 frame of indices as an RGB PNG through the current palette (native
-// builds only: frame_png.cpp, which the browser build leaves out).
-// Returns false with a reason when the file cannot be written.
+// PNG pictures (native builds only: frame_png.cpp, which the browser build leaves out).
+// Pixels are 0xRRGGBB, row-major, (x, y) at [y * width + x].
+//
+// Encodes width x height pixels as the bytes of an RGB PNG; empty when the size is not positive
+// or libpng fails.
+std::vector<uint8_t> encode_png(const uint32_t* rgb, int width, int height);
+// Writes width x height pixels as an RGB PNG file. Returns false with a reason when the picture
+// cannot be encoded or the file cannot be written.
+bool write_png(const char* path, const uint32_t* rgb, int width, int height, std::string* error);
+// Writes a 640 x 480 frame of indices as an RGB PNG file through the current palette.
 bool write_frame_png(const char* path, const uint8_t* indices, std::string* error);
 
 }  // namespace platform

@@ -1,0 +1,111 @@
+// The PNG writer, read back with libpng's own reader.
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/display/frame.h"
+
+namespace {
+
+struct Decoded {
+  bool ok = false;
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;  // 0xRRGGBB
+};
+
+Decoded decode(const std::vector<uint8_t>& bytes) {
+  Decoded d;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return d;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return d;
+  d.ok = true;
+  d.width = static_cast<int>(image.width);
+  d.height = static_cast<int>(image.height);
+  for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
+    d.rgb.push_back(uint32_t{pixels[i]} << 16 | uint32_t{pixels[i + 1]} << 8 | pixels[i + 2]);
+  }
+  return d;
+}
+
+std::vector<uint8_t> read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::filesystem::path scratch_dir() {
+  char pattern[] = "/tmp/frame_png_test.XXXXXX";
+  const char* dir = mkdtemp(pattern);
+  EXPECT_NE(dir, nullptr);
+  return dir ? std::filesystem::path(dir) : std::filesystem::path("/tmp");
+}
+
+}  // namespace
+
+TEST(encode_png, keeps_every_pixel_of_a_picture_that_is_not_square) {
+  // 3 x 2: red, green, blue over white, grey, black.
+  const std::vector<uint32_t> picture = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x808080, 0x000000};
+  const Decoded d = decode(platform::encode_png(picture.data(), 3, 2));
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.width, 3);
+  EXPECT_EQ(d.height, 2);
+  EXPECT_EQ(d.rgb, picture);
+}
+
+TEST(encode_png, gives_nothing_for_an_empty_size) {
+  const uint32_t pixel = 0x123456;
+  EXPECT_TRUE(platform::encode_png(&pixel, 0, 1).empty());
+  EXPECT_TRUE(platform::encode_png(&pixel, 1, -1).empty());
+  EXPECT_TRUE(platform::encode_png(nullptr, 1, 1).empty());
+}
+
+TEST(write_png, writes_the_encoded_bytes_and_says_why_it_cannot) {
+  const std::filesystem::path dir = scratch_dir();
+  const std::vector<uint32_t> picture = {0x0000AA, 0xAA0000, 0x55FF55, 0xFFFF55};
+  std::string error;
+  const std::filesystem::path file = dir / "p.png";
+  ASSERT_TRUE(platform::write_png(file.c_str(), picture.data(), 2, 2, &error)) << error;
+  EXPECT_EQ(read_file(file), platform::encode_png(picture.data(), 2, 2));
+
+  const std::filesystem::path missing = dir / "no such folder" / "p.png";
+  EXPECT_FALSE(platform::write_png(missing.c_str(), picture.data(), 2, 2, &error));
+  EXPECT_EQ(error, "cannot open " + missing.string() + " for writing");
+  EXPECT_FALSE(platform::write_png(file.c_str(), picture.data(), 0, 2, &error));
+  EXPECT_FALSE(error.empty());
+  std::filesystem::remove_all(dir);
+}
+
+TEST(write_frame_png, writes_the_frame_through_the_current_palette) {
+  const std::filesystem::path dir = scratch_dir();
+  std::vector<uint8_t> frame(platform::kFramePixels, 1);  // blue
+  frame[0] = 0;                                            // black, until entry 0 is changed
+  frame[5 * platform::kFrameWidth + 7] = 14;               // yellow at (7, 5)
+  frame[platform::kFramePixels - 1] = 0x1F;                // read by its low 4 bits: white
+  platform::set_palette_zero(4);                           // entry 0 shows red
+  std::string error;
+  const std::filesystem::path file = dir / "frame.png";
+  ASSERT_TRUE(platform::write_frame_png(file.c_str(), frame.data(), &error)) << error;
+  platform::set_palette_zero(0);
+
+  const Decoded d = decode(read_file(file));
+  ASSERT_TRUE(d.ok);
+  ASSERT_EQ(d.width, 640);
+  ASSERT_EQ(d.height, 480);
+  // The standard VGA colours: blue 0000AA, red AA0000, yellow FFFF55, white FFFFFF.
+  EXPECT_EQ(d.rgb[0], 0xAA0000u);
+  EXPECT_EQ(d.rgb[1], 0x0000AAu);
+  EXPECT_EQ(d.rgb[5 * 640 + 7], 0xFFFF55u);
+  EXPECT_EQ(d.rgb[640 * 480 - 1], 0xFFFFFFu);
+  std::filesystem::remove_all(dir);
+}
