@@ -1,0 +1,441 @@
+// The printable sheet and the screen page, drawn with cairo into memory.
+#include "charts/sheet.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/cycles.h"
+#include "platform/display/frame.h"
+
+namespace {
+
+// The sheet's own texts, in each language.
+struct SheetTexts {
+  const char* title;
+  const char* name_label;
+  const char* birth_label;
+  const char* month_label;
+  const char* curves[4];          // physical, emotional, mental, mean
+  const char* critical_legend;    // beside the critical-day mark
+  const char* day_heading;
+  const char* value_headings[4];  // the table's columns of values
+  const char* months[12];
+  const char* weekdays[7];        // by weekday index, Thursday first
+  const char* initials[7];        // the program's weekday initials
+  const char* critical_note;      // under the table
+};
+
+constexpr SheetTexts kEnglish = {
+    "Biorhythm of the month",
+    "Name:",
+    "Born on:",
+    "Month:",
+    {"Physical (23 days)", "Emotional (28 days)", "Mental (33 days)", "Mean of the three"},
+    "critical day",
+    "Day",
+    {"Phys.", "Emot.", "Ment.", "Mean"},
+    {"January", "February", "March", "April", "May", "June", "July", "August", "September",
+     "October", "November", "December"},
+    {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"},
+    {"T", "F", "S", "S", "M", "T", "W"},
+    "* critical day: the cycle is at zero that day or crosses zero before the next",
+};
+
+constexpr SheetTexts kItalian = {
+    "Bioritmo del mese",
+    "Nome:",
+    "Nato il:",
+    "Mese:",
+    {"Fisico (23 giorni)", "Emotivo (28 giorni)", "Mentale (33 giorni)", "Media dei tre"},
+    "giorno critico",
+    "Giorno",
+    {"Fis.", "Emot.", "Ment.", "Media"},
+    {"gennaio", "febbraio", "marzo", "aprile", "maggio", "giugno", "luglio", "agosto",
+     "settembre", "ottobre", "novembre", "dicembre"},
+    {"gio", "ven", "sab", "dom", "lun", "mar", "mer"},
+    {"G", "V", "S", "D", "L", "M", "M"},
+    "* giorno critico: il ciclo vale zero quel giorno o passa per lo zero prima del giorno dopo",
+};
+
+constexpr int16_t kSunday = 3;
+constexpr int kSundayColour = 60;  // light red, as under the monthly chart
+constexpr int kTextColour = 0;
+
+// The page in points (1/72 inch), portrait.
+void page_size(Paper paper, double* width, double* height) {
+  if (paper == Paper::letter) {
+    *width = 612;
+    *height = 792;
+  } else {
+    *width = 595.276;
+    *height = 841.89;
+  }
+}
+
+void set_colour(cairo_t* cr, int code) {
+  const uint32_t c = platform::default_palette_colour(code & 15);
+  cairo_set_source_rgb(cr, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0);
+}
+
+cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(closure);
+  out->insert(out->end(), data, data + length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void font(cairo_t* cr, double size, bool bold = false) {
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+}
+
+// Text with its left end (align 0), centre (1) or right end (2) at x, its baseline at y.
+void text(cairo_t* cr, double x, double y, const std::string& s, int align = 0) {
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, s.c_str(), &e);
+  const double dx = align == 0 ? 0 : align == 1 ? e.x_advance / 2 : e.x_advance;
+  cairo_move_to(cr, x - dx, y);
+  cairo_show_text(cr, s.c_str());
+}
+
+// The dash pattern of curve k: solid, dashed, dotted, dash-dot.
+void line_pattern(cairo_t* cr, int k) {
+  static const double kDashed[] = {6, 3};
+  static const double kDotted[] = {0.1, 3};
+  static const double kDashDot[] = {8, 3, 0.1, 3};
+  cairo_set_line_cap(cr, k == 0 || k == 1 ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
+  switch (k) {
+    case 1: cairo_set_dash(cr, kDashed, 2, 0); break;
+    case 2: cairo_set_dash(cr, kDotted, 2, 0); break;
+    case 3: cairo_set_dash(cr, kDashDot, 4, 0); break;
+    default: cairo_set_dash(cr, nullptr, 0, 0); break;
+  }
+}
+
+std::string date_text(const DateYMD& d) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%d-%d-%d", static_cast<int>(d.day), static_cast<int>(d.month),
+                static_cast<int>(d.year));
+  return buf;
+}
+
+std::string value_text(double v, bool critical) {
+  char buf[16];
+  // A value that rounds to zero is written 0.00, without a sign.
+  if (std::fabs(v) < 0.005) std::snprintf(buf, sizeof buf, "0.00%s", critical ? "*" : " ");
+  else std::snprintf(buf, sizeof buf, "%+.2f%s", v, critical ? "*" : " ");
+  return buf;
+}
+
+// One day of the month: its values and which cycles are critical.
+struct Day {
+  int16_t weekday;
+  double values[4];    // physical, emotional, mental, mean
+  bool critical[3];
+};
+
+std::vector<Day> month_days(const ChartSheet& s) {
+  const int n = static_cast<int>(days_in_month(s.month));
+  std::vector<Day> days(static_cast<size_t>(n));
+  double values[3][31];
+  for (int16_t c = 0; c < 3; ++c) fill_cycle_values(c, values[c], s.birth, s.month);
+  for (int d = 0; d < n; ++d) {
+    Day& day = days[static_cast<size_t>(d)];
+    const DateYMD date = {s.month.year, s.month.month, d + 1};
+    day.weekday = weekday_index(static_cast<int16_t>(d + 1), static_cast<int16_t>(s.month.month),
+                                static_cast<int16_t>(s.month.year));
+    const int32_t count = day_count(date, s.birth);
+    for (int c = 0; c < 3; ++c) {
+      day.values[c] = values[c][d];
+      day.critical[c] = is_critical_day(count, static_cast<int32_t>(cycle_periods[c]));
+    }
+    day.values[3] = general_efficiency(values[0][d], values[1][d], values[2][d]);
+  }
+  return days;
+}
+
+// The chart box: grid, zero line, curves with their critical days, day numbers and weekdays.
+void draw_chart(cairo_t* cr, const ChartSheet& s, const SheetTexts& t, const std::vector<Day>& days,
+                double left, double top, double width, double height) {
+  const int n = static_cast<int>(days.size());
+  const double pad = 8;
+  const double step = (width - 2 * pad) / 30.0;  // the width of a day, as for 31 days
+  auto x_of = [&](int d) { return left + pad + step * d; };
+  auto y_of = [&](double v) { return top + height / 2 - v * (height / 2 - 6); };
+  const double grid_bottom = y_of(-1), grid_top = y_of(1);
+  const int grid = colour_code(s.colours.biorhythm_grid_colour);
+
+  // The background grid in the style of the screen's charts.
+  cairo_save(cr);
+  set_colour(cr, grid);
+  if (s.colours.grid_style != 0) {
+    static const double kDots[] = {0.6, 1.8};
+    cairo_set_dash(cr, kDots, 2, 0);
+    cairo_set_line_width(cr, 0.5);
+    for (int d = 0; d < n; ++d) {
+      cairo_move_to(cr, x_of(d), grid_top);
+      cairo_line_to(cr, x_of(d), grid_bottom);
+    }
+    for (int k = -5; k <= 5; ++k) {
+      cairo_move_to(cr, x_of(0), y_of(k / 5.0));
+      cairo_line_to(cr, x_of(n - 1), y_of(k / 5.0));
+    }
+    cairo_stroke(cr);
+  } else {
+    for (int fine = 0; fine < 2; ++fine) {
+      cairo_set_line_width(cr, fine ? 0.25 : 0.7);
+      for (int k = 0; k <= 3 * (n - 1); ++k) {
+        if ((k % 3 == 0) == (fine == 1)) continue;
+        const double x = x_of(0) + step * k / 3.0;
+        cairo_move_to(cr, x, grid_top);
+        cairo_line_to(cr, x, grid_bottom);
+      }
+      for (int k = -25; k <= 25; ++k) {
+        if ((k % 5 == 0) == (fine == 1)) continue;
+        cairo_move_to(cr, x_of(0), y_of(k / 25.0));
+        cairo_line_to(cr, x_of(n - 1), y_of(k / 25.0));
+      }
+      cairo_stroke(cr);
+    }
+  }
+  cairo_restore(cr);
+  // The zero line, in the grid colour's darker companion where it has one.
+  set_colour(cr, grid >= 56 && grid <= 61 ? grid - 56 : kTextColour);
+  cairo_set_line_width(cr, 0.8);
+  cairo_move_to(cr, x_of(0), y_of(0));
+  cairo_line_to(cr, x_of(n - 1), y_of(0));
+  cairo_stroke(cr);
+
+  // Scale on the left.
+  font(cr, 7);
+  set_colour(cr, kTextColour);
+  text(cr, left - 2, y_of(1) + 2.5, "+1", 2);
+  text(cr, left - 2, y_of(0) + 2.5, "0", 2);
+  text(cr, left - 2, y_of(-1) + 2.5, "-1", 2);
+
+  // The curves, then the critical days on them.
+  const ColourChoice* choices[4] = {&s.colours.physical_colour, &s.colours.emotional_colour,
+                                    &s.colours.mental_colour, &s.colours.general_colour};
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (int k = 0; k < 4; ++k) {
+    set_colour(cr, colour_code(*choices[k]));
+    cairo_set_line_width(cr, k == 3 ? 2.0 : 1.5);
+    line_pattern(cr, k);
+    for (int d = 0; d < n; ++d) {
+      if (d == 0) cairo_move_to(cr, x_of(d), y_of(days[0].values[k]));
+      else cairo_line_to(cr, x_of(d), y_of(days[static_cast<size_t>(d)].values[k]));
+    }
+    cairo_stroke(cr);
+  }
+  line_pattern(cr, 0);
+  cairo_set_line_width(cr, 1.2);
+  for (int k = 0; k < 3; ++k) {
+    for (int d = 0; d < n; ++d) {
+      if (!days[static_cast<size_t>(d)].critical[k]) continue;
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, x_of(d), y_of(days[static_cast<size_t>(d)].values[k]), 3.2, 0, 2 * M_PI);
+      cairo_set_source_rgb(cr, 1, 1, 1);
+      cairo_fill_preserve(cr);
+      set_colour(cr, colour_code(*choices[k]));
+      cairo_stroke(cr);
+    }
+  }
+
+  // Day numbers, and the weekday row with the Sundays in light red.
+  for (int d = 0; d < n; ++d) {
+    const bool sunday = days[static_cast<size_t>(d)].weekday == kSunday;
+    font(cr, 7.5, sunday);
+    set_colour(cr, sunday ? kSundayColour : kTextColour);
+    text(cr, x_of(d), grid_bottom + 12, std::to_string(d + 1), 1);
+    font(cr, 8, sunday);
+    text(cr, x_of(d), grid_bottom + 23, t.initials[days[static_cast<size_t>(d)].weekday], 1);
+  }
+}
+
+// The legend: a sample of each curve's line and a critical-day mark.
+double draw_legend(cairo_t* cr, const ChartSheet& s, const SheetTexts& t, double left, double y,
+                   double width) {
+  const ColourChoice* choices[4] = {&s.colours.physical_colour, &s.colours.emotional_colour,
+                                    &s.colours.mental_colour, &s.colours.general_colour};
+  const double column = width / 4;
+  for (int k = 0; k < 4; ++k) {
+    const double x = left + column * k;
+    set_colour(cr, colour_code(*choices[k]));
+    cairo_set_line_width(cr, k == 3 ? 2.0 : 1.5);
+    line_pattern(cr, k);
+    cairo_move_to(cr, x, y - 3);
+    cairo_line_to(cr, x + 26, y - 3);
+    cairo_stroke(cr);
+    line_pattern(cr, 0);
+    font(cr, 8.5);
+    set_colour(cr, kTextColour);
+    text(cr, x + 31, y, t.curves[k]);
+  }
+  y += 14;
+  cairo_set_line_width(cr, 1.2);
+  cairo_new_path(cr);
+  cairo_arc(cr, left + 13, y - 3, 3.2, 0, 2 * M_PI);
+  set_colour(cr, kTextColour);
+  cairo_stroke(cr);
+  font(cr, 8.5);
+  text(cr, left + 31, y, t.critical_legend);
+  return y;
+}
+
+// The table of values: two blocks side by side, days 1..16 and 17 on.
+void draw_table(cairo_t* cr, const SheetTexts& t, const std::vector<Day>& days, double left,
+                double top, double width) {
+  const int n = static_cast<int>(days.size());
+  const double block = width / 2;
+  const double row = 12.5;
+  for (int b = 0; b < 2; ++b) {
+    const double x0 = left + block * b;
+    // Columns: day, weekday, then the four values.
+    const double cols[6] = {x0 + 16, x0 + 24, x0 + 92, x0 + 137, x0 + 182, x0 + 227};
+    font(cr, 7, true);
+    set_colour(cr, kTextColour);
+    text(cr, cols[0], top, t.day_heading, 2);
+    for (int k = 0; k < 4; ++k) text(cr, cols[2 + k], top, t.value_headings[k], 2);
+    cairo_set_line_width(cr, 0.5);
+    cairo_move_to(cr, x0, top + 3.5);
+    cairo_line_to(cr, x0 + block - 14, top + 3.5);
+    cairo_stroke(cr);
+    const int first = b == 0 ? 0 : 16, last = b == 0 ? std::min(n, 16) : n;
+    for (int d = first; d < last; ++d) {
+      const Day& day = days[static_cast<size_t>(d)];
+      const double y = top + row * (d - first + 1) + 2;
+      const bool sunday = day.weekday == kSunday;
+      font(cr, 8, sunday);
+      set_colour(cr, sunday ? kSundayColour : kTextColour);
+      text(cr, cols[0], y, std::to_string(d + 1), 2);
+      text(cr, cols[1], y, t.weekdays[day.weekday]);
+      font(cr, 8);
+      set_colour(cr, kTextColour);
+      for (int k = 0; k < 4; ++k) {
+        text(cr, cols[2 + k] + 5, y, value_text(day.values[k], k < 3 && day.critical[k]), 2);
+      }
+    }
+  }
+}
+
+void draw_sheet(cairo_t* cr, const ChartSheet& s, double page_w, double page_h) {
+  const SheetTexts& t = s.language == SheetLanguage::it ? kItalian : kEnglish;
+  const std::vector<Day> days = month_days(s);
+  const double margin = 42, width = page_w - 2 * margin;
+  (void)page_h;
+  double y = margin + 16;
+  set_colour(cr, kTextColour);
+  font(cr, 18, true);
+  text(cr, margin, y, t.title);
+  font(cr, 9);
+  text(cr, margin + width, y, "Ondara", 2);
+
+  y += 24;
+  font(cr, 10.5);
+  if (!s.person.empty()) {
+    text(cr, margin, y, std::string(t.name_label) + " " + s.person);
+    y += 15;
+  }
+  text(cr, margin, y, std::string(t.birth_label) + " " + date_text(s.birth));
+  y += 15;
+  text(cr, margin, y,
+       std::string(t.month_label) + " " + t.months[s.month.month - 1] + " " +
+           std::to_string(s.month.year));
+  y += 22;
+  y = draw_legend(cr, s, t, margin, y, width) + 14;
+
+  const double chart_h = 230;
+  draw_chart(cr, s, t, days, margin + 12, y, width - 12, chart_h);
+  y += chart_h + 44;
+  draw_table(cr, t, days, margin, y, width);
+  y += 12.5 * 17 + 14;
+  font(cr, 7.5);
+  set_colour(cr, kTextColour);
+  text(cr, margin, y, t.critical_note);
+}
+
+// Finishes a surface and reports cairo's complaint, if any.
+bool finish(cairo_t* cr, cairo_surface_t* surface, std::string* error) {
+  cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    if (error) *error = std::string("cairo: ") + cairo_status_to_string(status);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool is_critical_day(int32_t n, int32_t period) {
+  // 2n a multiple of P, or the only integer strictly between 2n and 2n + 2, 2n + 1, one.
+  const int64_t twice = 2 * static_cast<int64_t>(n);
+  auto multiple = [period](int64_t v) { return v % period == 0; };
+  return multiple(twice) || multiple(twice + 1);
+}
+
+std::vector<uint8_t> render_chart_sheet(const ChartSheet& sheet, SheetFormat format,
+                                        std::string* error) {
+  double w, h;
+  page_size(sheet.paper, &w, &h);
+  std::vector<uint8_t> out;
+  cairo_surface_t* surface =
+      format == SheetFormat::svg
+          ? cairo_svg_surface_create_for_stream(append_bytes, &out, w, h)
+          : cairo_pdf_surface_create_for_stream(append_bytes, &out, w, h);
+  if (format == SheetFormat::pdf) {
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
+                                   sheet.language == SheetLanguage::it ? kItalian.title
+                                                                       : kEnglish.title);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Ondara");
+  }
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  draw_sheet(cr, sheet, w, h);
+  cairo_show_page(cr);
+  if (!finish(cr, surface, error)) return {};
+  return out;
+}
+
+std::vector<uint8_t> render_screen_page(const uint8_t* indices, Paper paper, std::string* error) {
+  double w, h;
+  page_size(paper, &h, &w);  // landscape: the portrait page turned
+  std::vector<uint8_t> out;
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append_bytes, &out, w, h);
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Ondara");
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Ondara");
+  cairo_t* cr = cairo_create(surface);
+
+  cairo_surface_t* picture =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, platform::kFrameWidth, platform::kFrameHeight);
+  cairo_surface_flush(picture);
+  unsigned char* data = cairo_image_surface_get_data(picture);
+  const int stride = cairo_image_surface_get_stride(picture);
+  for (int y = 0; data && y < platform::kFrameHeight; ++y) {
+    platform::indices_to_rgb(indices + y * platform::kFrameWidth,
+                             reinterpret_cast<uint32_t*>(data + y * stride), platform::kFrameWidth);
+  }
+  cairo_surface_mark_dirty(picture);
+
+  const double margin = 24;
+  const double scale = std::min((w - 2 * margin) / platform::kFrameWidth,
+                                (h - 2 * margin) / platform::kFrameHeight);
+  cairo_translate(cr, (w - platform::kFrameWidth * scale) / 2, (h - platform::kFrameHeight * scale) / 2);
+  cairo_scale(cr, scale, scale);
+  cairo_set_source_surface(cr, picture, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_show_page(cr);
+  cairo_surface_destroy(picture);
+  if (!finish(cr, surface, error)) return {};
+  return out;
+}

@@ -1,0 +1,220 @@
+// The printable sheet read back by poppler's pdftotext and pdfinfo: its texts in both
+// languages, the day's values, the critical days against a model of the cycles' zeros, the
+// paper sizes; the SVG's patterns and colours; the screen page's picture.
+#include "charts/sheet.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/cycles.h"
+#include "platform/display/frame.h"
+#include "platform/display/picture_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A scratch folder removed at the end of the test.
+struct Scratch {
+  Scratch() {
+    std::string pattern = (fs::temp_directory_path() / "ondara-sheet-XXXXXX").string();
+    if (mkdtemp(pattern.data())) dir = pattern;
+  }
+  ~Scratch() { fs::remove_all(dir); }
+  std::string save(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::string path = (dir / name).string();
+    EXPECT_EQ(platform::save_file_whole(path.c_str(), bytes, true), 0);
+    return path;
+  }
+  fs::path dir;
+};
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+ChartSheet march_1994() {
+  ChartSheet s;
+  s.birth = {1960, 1, 15};
+  s.month = {1994, 3, 1};
+  s.person = "Rossi Mario";
+  return s;
+}
+
+// The rows of the table as pdftotext -layout gives them: day -> its four value texts.
+std::map<int, std::vector<std::string>> table_rows(const std::string& text) {
+  std::map<int, std::vector<std::string>> rows;
+  static const std::regex row(
+      R"((\d{1,2}) +[A-Za-z]{3} +([+-]?\d\.\d\d\*?) +([+-]?\d\.\d\d\*?) +([+-]?\d\.\d\d\*?) +([+-]?\d\.\d\d))");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), row); it != std::sregex_iterator(); ++it) {
+    rows[std::stoi((*it)[1])] = {(*it)[2], (*it)[3], (*it)[4], (*it)[5]};
+  }
+  return rows;
+}
+
+// Model of a critical day from the cycle's sine: zero that day, or a change of sign before
+// the next day that does not land on the next day itself.
+bool model_critical(int32_t n, int period) {
+  const double s0 = std::sin(2 * M_PI * n / period), s1 = std::sin(2 * M_PI * (n + 1) / period);
+  const bool zero0 = std::fabs(s0) < 1e-9, zero1 = std::fabs(s1) < 1e-9;
+  return zero0 || (!zero1 && (s0 < 0) != (s1 < 0));
+}
+
+}  // namespace
+
+TEST(is_critical_day, agrees_with_the_zeros_of_the_cycles) {
+  for (int period : {23, 28, 33}) {
+    for (int32_t n = -3000; n <= 3000; ++n) {
+      ASSERT_EQ(is_critical_day(n, period), model_critical(n, period)) << "n " << n << " P " << period;
+    }
+  }
+}
+
+TEST(is_critical_day, cases_by_hand) {
+  EXPECT_TRUE(is_critical_day(0, 23));    // the birth day
+  EXPECT_TRUE(is_critical_day(14, 28));   // 2n = 28
+  EXPECT_TRUE(is_critical_day(11, 23));   // 23 between 22 and 24
+  EXPECT_FALSE(is_critical_day(12, 23));  // 24..26 holds no multiple
+  EXPECT_TRUE(is_critical_day(-12, 23));  // -23 between -24 and -22
+  EXPECT_FALSE(is_critical_day(13, 28));  // 28 = 2n + 2 is the next day's
+}
+
+TEST(render_chart_sheet, english_texts_and_values_read_back) {
+  Scratch scratch;
+  std::string error;
+  const std::vector<uint8_t> pdf = render_chart_sheet(march_1994(), SheetFormat::pdf, &error);
+  ASSERT_FALSE(pdf.empty()) << error;
+  const std::string path = scratch.save("march.pdf", pdf);
+  const std::string text = run("pdftotext -layout " + path + " -");
+  for (const char* want : {"Biorhythm of the month", "Name: Rossi Mario", "Born on: 15-1-1960",
+                           "Month: March 1994", "Physical (23 days)", "Emotional (28 days)",
+                           "Mental (33 days)", "Mean of the three", "critical day"}) {
+    EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
+  }
+  const auto rows = table_rows(text);
+  ASSERT_EQ(rows.size(), 31u) << text;
+  // Day 1 (count 12463): -0.730836, 0.623490, -0.866025, mean -0.324457; day 31 (12493):
+  // 0.887885, 0.900969, -0.458227, mean 0.443542.
+  auto plain = [](std::string s) { if (!s.empty() && s.back() == '*') s.pop_back(); return s; };
+  EXPECT_EQ(plain(rows.at(1)[0]), "-0.73");
+  EXPECT_EQ(plain(rows.at(1)[1]), "+0.62");
+  EXPECT_EQ(plain(rows.at(1)[2]), "-0.87");
+  EXPECT_EQ(rows.at(1)[3], "-0.32");
+  EXPECT_EQ(plain(rows.at(31)[0]), "+0.89");
+  EXPECT_EQ(plain(rows.at(31)[1]), "+0.90");
+  EXPECT_EQ(plain(rows.at(31)[2]), "-0.46");
+  EXPECT_EQ(rows.at(31)[3], "+0.44");
+  // The critical days of each cycle carry the mark, and no other day does.
+  const int periods[3] = {23, 28, 33};
+  int marked = 0;
+  for (int d = 1; d <= 31; ++d) {
+    const int32_t n = 12463 + (d - 1);
+    for (int c = 0; c < 3; ++c) {
+      const bool mark = rows.at(d)[c].back() == '*';
+      EXPECT_EQ(mark, model_critical(n, periods[c])) << "day " << d << " cycle " << c;
+      marked += mark;
+    }
+  }
+  EXPECT_GT(marked, 0);
+  EXPECT_NE(run("pdfinfo " + path).find("Pages:           1\n"), std::string::npos);
+  // Vector throughout: no picture in the sheet.
+  const std::string images = run("pdfimages -list " + path);
+  EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;  // the heading only
+}
+
+TEST(render_chart_sheet, italian_texts_and_sundays) {
+  Scratch scratch;
+  ChartSheet s = march_1994();
+  s.language = SheetLanguage::it;
+  std::string error;
+  const std::string path = scratch.save("marzo.pdf", render_chart_sheet(s, SheetFormat::pdf, &error));
+  const std::string text = run("pdftotext -layout " + path + " -");
+  for (const char* want : {"Bioritmo del mese", "Nome: Rossi Mario", "Nato il: 15-1-1960",
+                           "Mese: marzo 1994", "Fisico (23 giorni)", "Media dei tre",
+                           "giorno critico"}) {
+    EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
+  }
+  // 6, 13, 20 and 27 March 1994 were Sundays; 1 March a Tuesday.
+  for (int d : {6, 13, 20, 27}) {
+    EXPECT_TRUE(std::regex_search(text, std::regex("(^|\\s)" + std::to_string(d) + " +dom "))) << d;
+  }
+  EXPECT_TRUE(std::regex_search(text, std::regex("(^|\\s)1 +mar ")));
+}
+
+TEST(render_chart_sheet, paper_sizes) {
+  Scratch scratch;
+  std::string error;
+  ChartSheet s = march_1994();
+  const std::string a4 = scratch.save("a4.pdf", render_chart_sheet(s, SheetFormat::pdf, &error));
+  s.paper = Paper::letter;
+  const std::string letter = scratch.save("letter.pdf", render_chart_sheet(s, SheetFormat::pdf, &error));
+  EXPECT_NE(run("pdfinfo " + a4).find("595.276 x 841.89 pts (A4)"), std::string::npos);
+  EXPECT_NE(run("pdfinfo " + letter).find("612 x 792 pts (letter)"), std::string::npos);
+}
+
+TEST(render_chart_sheet, svg_carries_the_colours_and_line_patterns) {
+  std::string error;
+  ChartSheet s = march_1994();
+  s.colours.physical_colour = {4, 1};  // light red (FF5555)
+  const std::vector<uint8_t> bytes = render_chart_sheet(s, SheetFormat::svg, &error);
+  const std::string svg(bytes.begin(), bytes.end());
+  ASSERT_NE(svg.find("<svg"), std::string::npos);
+  EXPECT_EQ(svg.find("<image"), std::string::npos);
+  std::set<uint32_t> strokes;
+  static const std::regex rgb(R"(stroke:rgb\(([\d.]+)%,\s*([\d.]+)%,\s*([\d.]+)%\))");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rgb); it != std::sregex_iterator(); ++it) {
+    auto channel = [&](int i) { return static_cast<uint32_t>(std::lround(std::stod((*it)[i]) * 2.55)); };
+    strokes.insert(channel(1) << 16 | channel(2) << 8 | channel(3));
+  }
+  for (uint32_t want : {0xFF5555u, 0xAA0000u, 0x00AA00u, 0x555555u, 0x5555FFu}) {
+    EXPECT_TRUE(strokes.count(want)) << std::hex << want;
+  }
+  // Solid, dashed, dotted and dash-dot lines: at least three dash patterns beside solid.
+  std::set<std::string> dashes;
+  static const std::regex dash(R"(stroke-dasharray:([^;"]+))");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), dash); it != std::sregex_iterator(); ++it) {
+    dashes.insert((*it)[1]);
+  }
+  EXPECT_GE(dashes.size(), 3u);
+}
+
+TEST(render_screen_page, one_landscape_page_with_the_screen_pixel_for_pixel) {
+  Scratch scratch;
+  platform::clear_frame();
+  uint8_t* f = platform::frame_pixels();
+  for (int i = 0; i < platform::kFramePixels; ++i) f[i] = static_cast<uint8_t>((i / 640 / 30 + i % 640 / 40) & 15);
+  std::string error;
+  const std::string path = scratch.save("screen.pdf", render_screen_page(f, Paper::a4, &error));
+  const std::string info = run("pdfinfo " + path);
+  EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("841.89 x 595.276 pts"), std::string::npos) << info;
+  run("cd " + scratch.dir.string() + " && pdfimages -png screen.pdf picture");
+  const std::string png = (scratch.dir / "picture-000.png").string();
+  ASSERT_TRUE(fs::exists(png));
+  const std::string raw = (scratch.dir / "picture.rgb").string();
+  run((fs::exists("/usr/bin/convert") ? "/usr/bin/convert " : "convert ") + png + " -depth 8 rgb:" + raw);
+  std::ifstream in(raw, std::ios::binary);
+  const std::vector<uint8_t> rgb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(rgb.size(), 640u * 480 * 3);
+  for (int i = 0; i < platform::kFramePixels; ++i) {
+    const uint32_t c = (rgb[3 * i] << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i + 2];
+    ASSERT_EQ(c, platform::default_palette_colour(f[i])) << "pixel " << i % 640 << "," << i / 640;
+  }
+}
