@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "app/print.h"
 #include "app/screens.h"
 #include "app/toolbar.h"
 #include "archive/names.h"
@@ -61,6 +62,7 @@ void take_over_entry() {
 }
 
 int ondara_main() {
+  register_print_key();
   load_archive();
   start_graphics();
   show_splash();

@@ -27,6 +27,7 @@
 #include "platform/host.h"
 #include "platform/hosts/console_key.h"
 #include "platform/hosts/keys.h"
+#include "platform/hosts/print_key.h"
 #include "platform/hosts/today.h"
 
 namespace fs = std::filesystem;
@@ -36,7 +37,7 @@ namespace {
 
 // One step of the expanded script, at its virtual time.
 struct Event {
-  enum class Kind { move, press, release, key, shot, call };
+  enum class Kind { move, press, release, key, shot, print, call };
   Kind kind;
   uint64_t time;                  // virtual ms
   const ScriptCommand* command;   // the command it comes from
@@ -137,6 +138,11 @@ void carry_out(const Event& event) {
       }
       break;
     }
+    case Event::Kind::print: {
+      const std::string message = run_print_action();
+      log_line(message.empty() ? "print" : "print " + message);
+      break;
+    }
     case Event::Kind::call:
       if (c.probe) c.probe();
       break;
@@ -202,6 +208,7 @@ void expand(const Script& script) {
         break;
       case K::wait: t += c.ms; break;
       case K::shot: add(Event::Kind::shot, t, c); break;
+      case K::print: add(Event::Kind::print, t, c); break;
       case K::call: add(Event::Kind::call, t, c); break;
     }
   }
@@ -342,6 +349,9 @@ std::string parse_line(const std::string& raw, int line, bool* settings_closed, 
       return wrong_args("shot FILE [pointer]");
     }
     s->shot(w[1], args == 2);
+  } else if (cmd == "print") {
+    if (args != 0) return "print takes nothing";
+    s->print();
   } else {
     return "unknown command: " + cmd;
   }
@@ -552,6 +562,11 @@ Script& Script::shot(const std::string& file, bool with_pointer) {
   ScriptCommand& c = add(*this, ScriptCommand::Kind::shot);
   c.text = file;
   c.pointer = with_pointer;
+  return *this;
+}
+
+Script& Script::print() {
+  add(*this, ScriptCommand::Kind::print);
   return *this;
 }
 

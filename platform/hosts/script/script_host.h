@@ -34,11 +34,13 @@
 //                        once; the next command falls due 250 ms after the last character
 //   wait MS              the next command falls due MS ms later
 //   shot FILE [pointer]  the frame as a PNG (with the mouse pointer when asked)
+//   print                what the window's Ctrl+P does (the print key's action, print_key.h),
+//                        logged as `print MESSAGE`; files it writes go into the run's directory
 // Settings lines (date, archive, fail) come before the first other command. Paths are
 // resolved against the working directory of the caller of run_script.
 //
 // The log, one line per event: `tone FREQ MS` when a tone ends, `console TEXT` for each line of
-// text-mode output, and at the end `exit STATUS` or, when the script ran out while the program
+// text-mode output, `print MESSAGE` for each print, and at the end `exit STATUS` or, when the script ran out while the program
 // was still running (it is stopped at its next poll), `end of script`.
 #pragma once
 
@@ -56,7 +58,7 @@ constexpr size_t kArchiveCopyLimit = 1048576;
 
 // One script command.
 struct ScriptCommand {
-  enum class Kind { move, press, release, click, key, type, wait, shot, call };
+  enum class Kind { move, press, release, click, key, type, wait, shot, print, call };
   Kind kind = Kind::wait;
   int line = 0;                 // line in the script text, 0 when built in code
   int x = 0, y = 0;             // move, click: frame pixels
@@ -98,6 +100,7 @@ struct Script {
   Script& type(const std::string& utf8_text);
   Script& wait(unsigned ms);
   Script& shot(const std::string& file, bool with_pointer = false);
+  Script& print();
   Script& call(std::function<void()> probe);
 };
 

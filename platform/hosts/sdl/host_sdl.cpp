@@ -6,7 +6,8 @@
 // into the presented picture. A changed frame is presented at most once per display refresh.
 // Every poll takes in the system's events and, when there were none, waits a few
 // milliseconds for the next one, so the program's polling loops leave the processor idle.
-// Closing the window ends the program with status 0 from wherever it is.
+// Closing the window ends the program with status 0 from wherever it is. Ctrl+P is the host's
+// print key (print_key.h): the program never sees it; its message shows in the title.
 //
 // Not emulated: the right and middle buttons, shift-state keys, Alt+letter extended codes.
 #include <SDL.h>
@@ -33,6 +34,7 @@
 #include "platform/hosts/console_key.h"
 #include "platform/hosts/frame_pacer.h"
 #include "platform/hosts/keys.h"
+#include "platform/hosts/print_key.h"
 
 namespace {
 
@@ -62,6 +64,7 @@ struct Sdl {
   std::vector<uint32_t> rgb = std::vector<uint32_t>(platform::kFramePixels);
   int x11_fd = -1;                    // the X11 display connection, -1 under other systems
   int64_t last_pump_us = 0;           // when SDL last took in the system's events
+  int64_t title_until_us = 0;         // when the print key's message leaves the title, 0 none
   bool events_came = false;           // the last look found events
 
   bool audio_tried = false;           // opening the audio device was attempted
@@ -109,6 +112,22 @@ void toggle_full_screen() {
   sdl.pacer.repaint();
 }
 
+// The print key: its action's message in the title for a few seconds, and on standard error.
+void print_key() {
+  const std::string message = platform::run_print_action();
+  if (message.empty()) return;
+  std::fprintf(stderr, "%s\n", message.c_str());
+  SDL_SetWindowTitle(sdl.window, ("Ondara: " + message).c_str());
+  sdl.title_until_us = now_us() + platform::kPrintMessageMs * int64_t{1000};
+}
+
+void restore_title_if_due() {
+  if (sdl.title_until_us != 0 && now_us() >= sdl.title_until_us) {
+    sdl.title_until_us = 0;
+    SDL_SetWindowTitle(sdl.window, "Ondara");
+  }
+}
+
 void mouse_to(int x, int y) {
   // Event positions are in logical (frame) pixels already; the letterbox bars lie outside.
   platform::mouse_host_motion(std::clamp(x, 0, platform::kFrameWidth - 1),
@@ -147,6 +166,10 @@ void handle(const SDL_Event& e) {
       const SDL_Keysym& k = e.key.keysym;
       if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
         if (!e.key.repeat) toggle_full_screen();
+        break;
+      }
+      if (k.sym == SDLK_p && (k.mod & KMOD_CTRL) && !(k.mod & KMOD_ALT)) {
+        if (!e.key.repeat) print_key();  // the host's own key: the program never sees it
         break;
       }
       platform::push_signed_key_code(platform::sdl_key_code(k.sym, k.mod));
@@ -380,6 +403,7 @@ void close_display() {
 
 void poll() {
   if (!sdl.video) return;
+  restore_title_if_due();
   present_if_due();
   pump_and_wait(wait_limit_ms(kIdleWaitMs));
   present_if_due();

@@ -14,6 +14,7 @@
 
 #include "platform/display/frame.h"
 #include "platform/host.h"
+#include "platform/hosts/print_key.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/devices/pc.h"
 
@@ -431,6 +432,22 @@ TEST(parse_script, reads_every_command) {
   EXPECT_TRUE(s.commands[8].pointer);
 }
 
+TEST(run_script, print_carries_out_the_print_key_and_logs_what_it_says) {
+  seen = {};
+  platform::set_print_action(nullptr);
+  platform::RunResult quiet = platform::run_script(parsed("print\nwait 5"), watch_button, nullptr);
+  EXPECT_EQ(quiet.log, (std::vector<std::string>{"print", "end of script"}));
+  platform::set_print_action([] {
+    seen.times.push_back(host::now_ms());
+    return std::string("saved ") + std::to_string(seen.times.size());
+  });
+  const platform::RunResult r =
+      platform::run_script(parsed("wait 10\nprint\nwait 20\nprint\nwait 5"), watch_button, nullptr);
+  platform::set_print_action(nullptr);
+  EXPECT_EQ(r.log, (std::vector<std::string>{"print saved 1", "print saved 2", "end of script"}));
+  EXPECT_EQ(seen.times, (std::vector<uint64_t>{10, 30}));
+}
+
 TEST(parse_script, key_names_give_dos_codes) {
   struct Case {
     const char* name;
@@ -483,6 +500,7 @@ TEST(parse_script, wrong_lines_are_reported_with_their_number) {
       {"move 1 1\ndate 1-1-2000", 2},
       {"wait 5\nfail mouse", 2},
       {"archive", 1},
+      {"print now", 1},
   };
   for (const Case& c : cases) {
     platform::Script s;

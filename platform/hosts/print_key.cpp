@@ -1,0 +1,14 @@
+#include "platform/hosts/print_key.h"
+
+namespace platform {
+namespace {
+
+PrintAction print_action = nullptr;
+
+}  // namespace
+
+void set_print_action(PrintAction action) { print_action = action; }
+
+std::string run_print_action() { return print_action ? print_action() : std::string(); }
+
+}  // namespace platform
