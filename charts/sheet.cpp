@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/critical.h"
 #include "engine/cycles.h"
 #include "platform/display/frame.h"
 
@@ -28,6 +29,7 @@ struct SheetTexts {
   const char* weekdays[7];        // by weekday index, Thursday first
   const char* initials[7];        // the program's weekday initials
   const char* critical_note;      // under the table
+  const char* count_notes[2];     // which day count the values use: original, calendar
 };
 
 constexpr SheetTexts kEnglish = {
@@ -44,6 +46,8 @@ constexpr SheetTexts kEnglish = {
     {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"},
     {"T", "F", "S", "S", "M", "T", "W"},
     "* critical day: the cycle is at zero that day or crosses zero before the next",
+    {"Day count: original (every whole year between the dates counts 365.25 days, floored)",
+     "Day count: calendar (the true number of days since the birth date)"},
 };
 
 constexpr SheetTexts kItalian = {
@@ -60,6 +64,8 @@ constexpr SheetTexts kItalian = {
     {"gio", "ven", "sab", "dom", "lun", "mar", "mer"},
     {"G", "V", "S", "D", "L", "M", "M"},
     "* giorno critico: il ciclo vale zero quel giorno o passa per lo zero prima del giorno dopo",
+    {"Conteggio dei giorni: originale (ogni anno intero tra le date conta 365,25 giorni, per difetto)",
+     "Conteggio dei giorni: di calendario (i giorni effettivi dalla data di nascita)"},
 };
 
 constexpr int16_t kSunday = 3;
@@ -143,16 +149,16 @@ std::vector<Day> month_days(const ChartSheet& s) {
   const int n = static_cast<int>(days_in_month(s.month));
   std::vector<Day> days(static_cast<size_t>(n));
   double values[3][31];
-  for (int16_t c = 0; c < 3; ++c) fill_cycle_values(c, values[c], s.birth, s.month);
+  for (int16_t c = 0; c < 3; ++c) fill_cycle_values(c, values[c], s.birth, s.month, s.count);
   for (int d = 0; d < n; ++d) {
     Day& day = days[static_cast<size_t>(d)];
     const DateYMD date = {s.month.year, s.month.month, d + 1};
     day.weekday = weekday_index(static_cast<int16_t>(d + 1), static_cast<int16_t>(s.month.month),
                                 static_cast<int16_t>(s.month.year));
-    const int32_t count = day_count(date, s.birth);
+    const int32_t count = day_count(date, s.birth, s.count);
     for (int c = 0; c < 3; ++c) {
       day.values[c] = values[c][d];
-      day.critical[c] = is_critical_day(count, static_cast<int32_t>(cycle_periods[c]));
+      day.critical[c] = is_critical_day(count, all_cycle_periods[c]) != 0;
     }
     day.values[3] = general_efficiency(values[0][d], values[1][d], values[2][d]);
   }
@@ -357,6 +363,7 @@ void draw_sheet(cairo_t* cr, const ChartSheet& s, double page_w, double page_h) 
   font(cr, 7.5);
   set_colour(cr, kTextColour);
   text(cr, margin, y, t.critical_note);
+  text(cr, margin, y + 11, t.count_notes[s.count == DayCount::calendar ? 1 : 0]);
 }
 
 // Finishes a surface and reports cairo's complaint, if any.
@@ -374,13 +381,6 @@ bool finish(cairo_t* cr, cairo_surface_t* surface, std::string* error) {
 }
 
 }  // namespace
-
-bool is_critical_day(int32_t n, int32_t period) {
-  // 2n a multiple of P, or the only integer strictly between 2n and 2n + 2, 2n + 1, one.
-  const int64_t twice = 2 * static_cast<int64_t>(n);
-  auto multiple = [period](int64_t v) { return v % period == 0; };
-  return multiple(twice) || multiple(twice + 1);
-}
 
 std::vector<uint8_t> render_chart_sheet(const ChartSheet& sheet, SheetFormat format,
                                         std::string* error) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/cycles.h"
 #include "engine/dates.h"
 #include "setup/settings.h"
 
@@ -34,6 +35,7 @@ struct ChartSheet {
   std::string person;         // the person's name, UTF-8; empty for none
   SheetLanguage language = SheetLanguage::en;
   Paper paper = Paper::a4;    // portrait
+  DayCount count = DayCount::original;  // the day count the values are worked on
   Settings colours = settings;  // curve and grid colours and the grid style, as on the screen
 };
 
@@ -45,8 +47,3 @@ std::vector<uint8_t> render_chart_sheet(const ChartSheet& sheet, SheetFormat for
 // A one-page landscape PDF with the 640 x 480 picture of colour indices (in the current
 // palette) fitted to the page, crisp (each pixel a square); empty with a reason in error.
 std::vector<uint8_t> render_screen_page(const uint8_t* indices, Paper paper, std::string* error);
-
-// Whether day n of the day count is critical for a cycle of period days: the cycle is at
-// zero that day (2n a multiple of the period) or crosses zero before the next day (a
-// multiple of the period lies strictly between 2n and 2n + 2). Worked in integers.
-bool is_critical_day(int32_t n, int32_t period);

@@ -79,23 +79,6 @@ bool model_critical(int32_t n, int period) {
 
 }  // namespace
 
-TEST(is_critical_day, agrees_with_the_zeros_of_the_cycles) {
-  for (int period : {23, 28, 33}) {
-    for (int32_t n = -3000; n <= 3000; ++n) {
-      ASSERT_EQ(is_critical_day(n, period), model_critical(n, period)) << "n " << n << " P " << period;
-    }
-  }
-}
-
-TEST(is_critical_day, cases_by_hand) {
-  EXPECT_TRUE(is_critical_day(0, 23));    // the birth day
-  EXPECT_TRUE(is_critical_day(14, 28));   // 2n = 28
-  EXPECT_TRUE(is_critical_day(11, 23));   // 23 between 22 and 24
-  EXPECT_FALSE(is_critical_day(12, 23));  // 24..26 holds no multiple
-  EXPECT_TRUE(is_critical_day(-12, 23));  // -23 between -24 and -22
-  EXPECT_FALSE(is_critical_day(13, 28));  // 28 = 2n + 2 is the next day's
-}
-
 TEST(render_chart_sheet, english_texts_and_values_read_back) {
   Scratch scratch;
   std::string error;
@@ -137,6 +120,24 @@ TEST(render_chart_sheet, english_texts_and_values_read_back) {
   // Vector throughout: no picture in the sheet.
   const std::string images = run("pdfimages -list " + path);
   EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;  // the heading only
+}
+
+TEST(render_chart_sheet, says_its_day_count_and_works_on_it) {
+  Scratch scratch;
+  ChartSheet s = march_1994();
+  std::string error;
+  const std::string original = run("pdftotext -layout " +
+                                   scratch.save("o.pdf", render_chart_sheet(s, SheetFormat::pdf, &error)) + " -");
+  s.count = DayCount::calendar;
+  const std::string calendar = run("pdftotext -layout " +
+                                   scratch.save("c.pdf", render_chart_sheet(s, SheetFormat::pdf, &error)) + " -");
+  EXPECT_NE(original.find("Day count: original"), std::string::npos);
+  EXPECT_NE(calendar.find("Day count: calendar"), std::string::npos);
+  // On the calendar count 1 March 1994 is day 12464 from 15-1-1960, one more than the
+  // original's 12463: its physical value is sin(2 pi 21 / 23) = -0.5196.
+  auto plain = [](std::string v) { if (!v.empty() && v.back() == '*') v.pop_back(); return v; };
+  EXPECT_EQ(plain(table_rows(original).at(1)[0]), "-0.73");
+  EXPECT_EQ(plain(table_rows(calendar).at(1)[0]), "-0.52");
 }
 
 TEST(render_chart_sheet, italian_texts_and_sundays) {
