@@ -1,6 +1,7 @@
 // ondara_icon DIR: draws the program's icon with its own graphics library and writes it as
 // DIR/128x128/ondara.png and DIR/64x64/ondara.png (the 128 pixel picture, each 2 x 2 block
-// averaged). Run at build time; exit status 0 when both files were written.
+// averaged), and the 64 pixel one as DIR/window_icon.cpp, the window programs' own icon.
+// Run at build time; exit status 0 when every file was written.
 //
 // The picture: a light grey chart panel with the program's bevel and cyan title strip on the
 // blue of its main screen, a dotted grid, and the physical, emotional and mental cycles (23,
@@ -96,6 +97,21 @@ bool write_icon(const std::filesystem::path& file, int size, const std::vector<u
   return platform::write_png(file.c_str(), rgb.data(), size, size, nullptr);
 }
 
+// Writes the size x size picture as C++ source for the window programs, the pixels opaque
+// 0xAARRGGBB words: `extern const uint32_t ondara_window_icon[]` and its size.
+bool write_window_icon(const std::filesystem::path& file, int size, const std::vector<uint32_t>& rgb) {
+  FILE* out = std::fopen(file.c_str(), "w");
+  if (!out) return false;
+  std::fprintf(out, "// The window's icon, written by ondara_icon.\n#include <cstdint>\n\n");
+  std::fprintf(out, "extern const int ondara_window_icon_size = %d;\n", size);
+  std::fprintf(out, "extern const uint32_t ondara_window_icon[%d] = {\n", size * size);
+  for (int i = 0; i < size * size; ++i) {
+    std::fprintf(out, "0x%08X,%s", 0xFF000000u | rgb[i], i % 8 == 7 ? "\n" : " ");
+  }
+  std::fprintf(out, "};\n");
+  return std::fclose(out) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,7 +144,8 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path dir = argv[1];
   if (!write_icon(dir / "128x128" / "ondara.png", kSize, big) ||
-      !write_icon(dir / "64x64" / "ondara.png", kSize / 2, small)) {
+      !write_icon(dir / "64x64" / "ondara.png", kSize / 2, small) ||
+      !write_window_icon(dir / "window_icon.cpp", kSize / 2, small)) {
     std::fprintf(stderr, "ondara_icon: cannot write the icons into %s\n", argv[1]);
     return 1;
   }

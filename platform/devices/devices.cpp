@@ -31,6 +31,16 @@ struct Keyboard {
 Keyboard keyboard;
 
 uint64_t keys_arrived = 0; // keys the hosts pushed so far, taken or dropped
+
+// The program's polls of the mouse, the keyboard and the tick clock, against the host's clock.
+struct Polls {
+  int depth = 0;            // polls running now (0 or 1)
+  uint64_t last_end = 0;    // when the last poll ended (ms)
+  uint64_t unpolled = 0;    // ms spent between polls, up to the last poll's start
+};
+Polls polls;
+
+uint64_t since(uint64_t then, uint64_t now) { return now > then ? now - then : 0; }
 unsigned speaker = 0;      // frequency sounding now in Hz, 0 when off
 std::set<void*> blocks;    // heap blocks handed out and not yet released
 
@@ -102,8 +112,25 @@ int run_program(int (*entry)()) {
 
 size_t blocks_in_use() { return blocks.size(); }
 
+void poll_host() {
+  if (polls.depth == 0) polls.unpolled += since(polls.last_end, host::now_ms());
+  ++polls.depth;
+  struct End {
+    ~End() {
+      --polls.depth;
+      polls.last_end = host::now_ms();
+    }
+  } end;
+  host::poll();
+}
+
+uint64_t unpolled_ms() {
+  return polls.unpolled + (polls.depth == 0 ? since(polls.last_end, host::now_ms()) : 0);
+}
+
 void reset_devices() {
   keyboard_clear();
+  polls = Polls{};
   speaker = 0;
   for (void* block : blocks) std::free(block);
   blocks.clear();
@@ -112,13 +139,13 @@ void reset_devices() {
 }  // namespace platform
 
 int kbhit() {
-  host::poll();
+  platform::poll_host();
   return platform::keyboard_waiting() ? 1 : 0;
 }
 
 int getch() {
   for (;;) {
-    host::poll();
+    platform::poll_host();
     uint8_t code;
     if (platform::keyboard_pop(&code)) return code;
   }
@@ -135,7 +162,7 @@ void nosound() { sound(0); }
 void delay(unsigned ms) { host::delay(ms); }
 
 long bios_ticks() {
-  host::poll();
+  platform::poll_host();
   return static_cast<long>(host::now_ms() * 182 / 10000);
 }
 

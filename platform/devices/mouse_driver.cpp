@@ -51,27 +51,24 @@ int signed16(uint16_t v) { return static_cast<int16_t>(v); }
 
 // A reset restores everything but what belongs to the hand on the mouse and to the program's
 // way of reading it: the button (and whether it is held since a dropped press), the count of
-// the user's actions and when the mouse was last read. A press not yet reported is dropped.
+// the user's actions and the time outside polls at the last read. A press not yet reported is
+// dropped.
 void reset_driver() {
   const MouseState before = state;
   state = power_on_state();
   state.button = before.button;
   state.held_dropped = before.held_dropped;
   state.moves = before.moves;
-  state.reading = before.reading;
-  state.last_read_ms = before.last_read_ms;
+  state.read_unpolled = before.read_unpolled;
   touch_display();
 }
-
-// Milliseconds from then to now, 0 when then is later.
-uint64_t since(uint64_t then, uint64_t now) { return now > then ? now - then : 0; }
 
 // The user's actions so far: button changes, moves of the free pointer, keys.
 uint64_t user_actions() { return state.moves + keyboard_arrivals(); }
 
-// Whether the press kept for service 3 is still to be acted on at now.
-bool press_still_stands(uint64_t now) {
-  return state.press_fresh && since(state.press_ms, now) <= kPressMomentMs &&
+// Whether the press kept for service 3 is still to be acted on.
+bool press_still_stands() {
+  return state.press_fresh && unpolled_ms() - state.press_unpolled <= kPressMomentMs &&
          user_actions() == state.press_actions;
 }
 
@@ -79,10 +76,11 @@ bool press_still_stands(uint64_t now) {
 void report(MouseRegisters& regs, uint64_t now) {
   if (state.press_latched) {
     state.press_latched = false;
-    if (press_still_stands(now)) {
+    if (press_still_stands()) {
       // Reported where it happened, and held for a moment at least: a click that is over
       // already, or whose release comes within the moment, reads as held until its end.
-      state.quick_hold_until = now + kQuickClickMs;
+      state.hold_until = now + kQuickClickMs;
+      state.hold_reports = 1;
       state.quick_hold = state.press_released;
       regs.bx = 1;
       regs.cx = static_cast<uint16_t>(state.press_x);
@@ -91,9 +89,13 @@ void report(MouseRegisters& regs, uint64_t now) {
     }
     if (state.button) state.held_dropped = true;
   }
-  if (state.quick_hold && (now >= state.quick_hold_until || user_actions() != state.press_actions)) {
-    state.quick_hold = false;
+  if (state.quick_hold) {
+    if (user_actions() != state.press_actions ||
+        (now >= state.hold_until && state.hold_reports >= kQuickClickReports)) {
+      state.quick_hold = false;
+    }
   }
+  if (state.hold_reports < kQuickClickReports) ++state.hold_reports;
   const bool down = state.quick_hold || (state.button && !state.held_dropped);
   regs.bx = down ? 1 : 0;
   regs.cx = static_cast<uint16_t>(state.x);
@@ -144,12 +146,9 @@ void mouse_interrupt(MouseRegisters& regs) {
       set_visible_from_count();
       break;
     case 3: {
-      state.reading = true;
-      host::poll();
-      state.reading = false;
-      const uint64_t now = host::now_ms();
-      report(regs, now);
-      state.last_read_ms = now;
+      poll_host();
+      report(regs, host::now_ms());
+      state.read_unpolled = unpolled_ms();
       break;
     }
     case 4:
@@ -199,27 +198,27 @@ void mouse_host_button(bool down) {
   if (down == state.button) return;
   state.button = down;
   ++state.moves;
-  const uint64_t now = host::now_ms();
   if (down) {
     state.press_latched = true;
     state.press_x = state.x;
     state.press_y = state.y;
-    state.press_ms = now;
-    state.press_fresh = state.reading || since(state.last_read_ms, now) <= kPressMomentMs;
+    state.press_unpolled = unpolled_ms();
+    state.press_fresh = state.press_unpolled - state.read_unpolled <= kPressMomentMs;
     state.press_released = false;
     state.quick_hold = false;
   } else {
     state.held_dropped = false;
     if (state.press_latched) {
       state.press_released = true;
-    } else if (now < state.quick_hold_until) {
+    } else if (state.hold_reports > 0 &&
+               (host::now_ms() < state.hold_until || state.hold_reports < kQuickClickReports)) {
       state.quick_hold = true;  // reported a moment ago: held until the moment ends
     }
   }
   state.press_actions = user_actions();
 }
 
-uint64_t mouse_next_change_ms() { return state.quick_hold ? state.quick_hold_until : UINT64_MAX; }
+uint64_t mouse_next_change_ms() { return state.quick_hold ? state.hold_until : UINT64_MAX; }
 
 void mouse_set_driver_present(bool present) { driver_present = present; }
 

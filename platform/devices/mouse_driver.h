@@ -19,20 +19,23 @@ struct MouseRegisters {
 void mouse_interrupt(MouseRegisters& regs);
 
 // Host side: the pointer position in frame pixels (kept within the driver's limits when it is
-// reported) and the left button, each at the host's clock (host::now_ms) when it arrives.
+// reported) and the left button.
 //
 // A press is kept until service 3 reports it, and is reported only while it is still the
-// user's latest action, at the place where it was made: it is dropped when it came while the
-// program was not reading the mouse (no service 3 running and none for kPressMomentMs), when
-// it waited longer than kPressMomentMs, or when the pointer moved after its release or a key
-// came after it. A button held since a dropped press reads as up until it is released. A
-// reported press reads as held for kQuickClickMs from its first report at least (or until the
-// user's next action), so that a quick click, whose press and release both came between two
-// polls or within that moment, counts as a click wherever the program looks for one.
+// user's latest action, at the place where it was made. It is dropped when the program spent
+// more than kPressMomentMs outside its polls (pc.h's unpolled_ms) from its last read of the
+// mouse to the press, or from the press to the report; and when the pointer moved after its
+// release or a key came after it. A button held since a dropped press reads as up until it is
+// released. A reported press reads as held for its first kQuickClickReports reports and
+// kQuickClickMs at least (ended early by the user's next action), so that a quick click, whose
+// press and release both come between two polls or right after the first, counts wherever the
+// program looks for a click: the month buttons read the button three times before they look
+// for its release.
 void mouse_host_motion(int x, int y);
 void mouse_host_button(bool down);
 constexpr uint64_t kPressMomentMs = 100;
 constexpr uint64_t kQuickClickMs = 50;
+constexpr int kQuickClickReports = 3;
 // The next moment at which service 3 reports something else without any input (the end of a
 // quick click's hold), or UINT64_MAX: a host that sleeps between polls wakes then.
 uint64_t mouse_next_change_ms();
@@ -54,15 +57,15 @@ struct MouseState {
   uint16_t screen_mask[16], pointer_mask[16];  // row 0 first, bit 15 the leftmost pixel
   bool press_latched;    // a press not yet reported by service 3
   int press_x, press_y;  // where that press happened
-  uint64_t press_ms;     // when it came (host clock, ms)
-  bool press_fresh;      // it came while the program was reading the mouse
+  uint64_t press_unpolled;  // unpolled_ms() when it came
+  bool press_fresh;      // it came while the program was still reading the mouse
   bool press_released;   // its release came too, before a poll reported the press
   uint64_t press_actions;  // the user's actions counted after the press (or its release)
   bool held_dropped;     // the button is held since a dropped press: reads as up
-  bool quick_hold;       // a quick click is being reported as held
-  uint64_t quick_hold_until;  // until when (host clock, ms)
-  bool reading;          // a service 3 is running the host now
-  uint64_t last_read_ms; // when the last service 3 ended (host clock, ms)
+  bool quick_hold;       // a released press is being reported as held
+  uint64_t hold_until;   // the last report's press is held until then (host clock, ms)
+  int hold_reports;      // reports of it so far
+  uint64_t read_unpolled;  // unpolled_ms() at the end of the last service 3
   uint64_t moves;        // the user's button changes and moves of the free pointer so far
   bool installed;        // false after a reset that found no driver: services do nothing
 };

@@ -46,6 +46,12 @@ struct ProgramExit {
 // an exit_program call anywhere inside it). The heap blocks it still holds are then released.
 int run_program(int (*entry)());
 
+// Runs the host for one of the program's polls (the mouse, the keyboard, the tick clock).
+void poll_host();
+// Milliseconds the program has spent outside its polls so far (in delays, drawing,
+// computing): time in which it was looking at no input.
+uint64_t unpolled_ms();
+
 // The number of heap blocks handed out by alloc_block and not yet released.
 size_t blocks_in_use();
 

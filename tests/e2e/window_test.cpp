@@ -343,7 +343,7 @@ fs::path fresh_dir(const std::string& name) {
 }
 
 void session_matches_replay(const char* edition, const char* program, const char* replay) {
-  for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwd", "xprop"}) {
     ASSERT_FALSE(run({"sh", "-c", std::string("command -v ") + tool}, ":0").empty())
         << tool << " is not installed (scripts/setup.sh installs it)";
   }
@@ -376,6 +376,13 @@ void session_matches_replay(const char* edition, const char* program, const char
   window = window.substr(0, window.find('\n'));
   ASSERT_FALSE(window.empty()) << "no window";
   if (today_text() != today) GTEST_SKIP() << "the date changed while the test started";
+
+  // The window shows itself as the edition's desktop entry: its id as the class, the icon.
+  const std::string wm_class = run({"xprop", "-id", window, "WM_CLASS"}, x.display());
+  const std::string app_id = std::string("\"ondara-") + edition + "\"";
+  EXPECT_EQ(wm_class, "WM_CLASS(STRING) = " + app_id + ", " + app_id + "\n");
+  const std::string icon = run({"xprop", "-id", window, "_NET_WM_ICON"}, x.display());
+  EXPECT_NE(icon.find("Icon (64 x 64)"), std::string::npos) << icon.substr(0, 200);
 
   Session session(x.display(), window);
   auto expect_shot = [&](const char* name) {

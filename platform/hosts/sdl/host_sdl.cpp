@@ -22,7 +22,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/hosts/sdl/host_sdl.h"
@@ -228,6 +231,12 @@ void audio_callback(void*, Uint8* stream, int bytes) {
 // Opens the audio device once; without one the speaker stays silent.
 void open_audio() {
   sdl.audio_tried = true;
+  // Without a sound card ALSA cannot play, and trying it (directly, or through sndio) writes
+  // lines of errors on the terminal: then only the sound servers are tried (SDL_AUDIODRIVER
+  // still chooses any).
+  if (!platform::sound_card_present()) {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio,jack", SDL_HINT_DEFAULT);
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{}, have{};
   want.freq = 48000;
@@ -249,6 +258,18 @@ const char* shown_video_drivers() {
   int mode = 0;
   const bool on_console = ioctl(STDIN_FILENO, KDGETMODE, &mode) == 0;
   return on_console ? "x11,wayland,kmsdrm" : "x11,wayland";
+}
+
+// The program's own icon on the window, when it has one.
+void set_window_icon() {
+  const platform::WindowIdentity& id = platform::window_identity;
+  if (!id.icon || id.icon_size <= 0) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint32_t*>(id.icon), id.icon_size, id.icon_size, 32, id.icon_size * 4,
+      SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(sdl.window, icon);
+  SDL_FreeSurface(icon);
 }
 
 bool fail(char* reason, size_t reason_size, const char* what) {
@@ -318,6 +339,17 @@ void square_wave(int16_t* out, int samples, unsigned frequency, int sample_rate,
 
 bool sdl_audio_open() { return sdl.audio != 0; }
 
+[[gnu::weak]] extern const WindowIdentity window_identity = {"ondara", nullptr, 0};
+
+bool sound_card_present() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("pcmC", 0) == 0 && name.back() == 'p') return true;
+  }
+  return false;
+}
+
 void sdl_shutdown() {
   if (sdl.audio) SDL_CloseAudioDevice(sdl.audio);
   sdl.audio = 0;
@@ -341,6 +373,12 @@ bool open_display(char* reason, size_t reason_size) {
     // driver, and the program would wait for clicks that no one can make. SDL_VIDEODRIVER in
     // the environment still chooses any other (the tests' own).
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, shown_video_drivers(), SDL_HINT_DEFAULT);
+    // The window's class (X11) and app id (Wayland): the desktop entry's id, so that a dock
+    // groups the window with its launcher. SDL reads them from the environment only; one
+    // given there already stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", platform::window_identity.app_id, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", platform::window_identity.app_id, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, platform::window_identity.app_id);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       return fail(reason, reason_size, "cannot open a window on this display");
     }
@@ -357,6 +395,7 @@ bool open_display(char* reason, size_t reason_size) {
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!sdl.window) return fail(reason, reason_size, "cannot open a window");
   SDL_SetWindowMinimumSize(sdl.window, platform::kFrameWidth, platform::kFrameHeight);
+  set_window_icon();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // SDL's own software renderer, with the window's surface shown without OpenGL: a 640 x 480
   // picture needs no graphics driver, and loading one costs tens of megabytes (Mesa's

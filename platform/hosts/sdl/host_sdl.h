@@ -22,4 +22,17 @@ void square_wave(int16_t* out, int samples, unsigned frequency, int sample_rate,
 // An audio device was opened for the speaker (at its first tone).
 bool sdl_audio_open();
 
+// How the window shows itself to the desktop. A window program supplies its own definition of
+// window_identity (linked beside the host); without one the window is of class "ondara" and
+// has no icon of its own.
+struct WindowIdentity {
+  const char* app_id;     // the window's class (WM_CLASS), the desktop entry's id
+  const uint32_t* icon;   // icon_size x icon_size pixels, 0xAARRGGBB, row-major; or null
+  int icon_size;
+};
+extern const WindowIdentity window_identity;
+
+// Whether the machine has a sound card to play on (a playback device under /dev/snd).
+bool sound_card_present();
+
 }  // namespace platform

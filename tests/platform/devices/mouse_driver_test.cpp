@@ -118,7 +118,8 @@ TEST_F(mouse_interrupt, button_bit_follows_the_host) {
   platform::mouse_host_button(true);
   EXPECT_EQ(call(3).bx & 1, 1);
   EXPECT_EQ(call(3).bx & 1, 1);
-  host::delay(platform::kQuickClickMs);  // held past a quick click's moment
+  EXPECT_EQ(call(3).bx & 1, 1);
+  host::delay(platform::kQuickClickMs);  // held past a quick click's reports and moment
   platform::mouse_host_button(false);
   EXPECT_EQ(call(3).bx & 1, 0);
 }
@@ -136,7 +137,10 @@ TEST_F(mouse_interrupt, quick_click_reads_as_held_at_the_press_for_its_moment_th
   EXPECT_EQ(r.cx, 200);
   EXPECT_EQ(r.dx, 100);
   const uint64_t first = host::now_ms();
-  // Held, where the pointer is, until kQuickClickMs after the first report.
+  EXPECT_EQ(platform::mouse_next_change_ms(), first + platform::kQuickClickMs);
+  // Held, where the pointer is, until kQuickClickMs after the first report (which covers
+  // the first kQuickClickReports reports here, a poll taking 1 ms).
+  static_assert(platform::kQuickClickReports < platform::kQuickClickMs);
   for (;;) {
     r = call(3);
     if (host::now_ms() >= first + platform::kQuickClickMs) break;
@@ -159,6 +163,7 @@ TEST_F(mouse_interrupt, a_release_right_after_the_report_still_reads_held_for_th
   host::delay(5);
   platform::mouse_host_button(false);
   EXPECT_EQ(call(3).bx & 1, 1);
+  EXPECT_EQ(call(3).bx & 1, 1);  // the third report
   host::delay(static_cast<unsigned>(first + platform::kQuickClickMs - host::now_ms()));
   EXPECT_EQ(call(3).bx & 1, 0);
   // A click held longer than the moment reads as released at once.
@@ -166,7 +171,23 @@ TEST_F(mouse_interrupt, a_release_right_after_the_report_still_reads_held_for_th
   EXPECT_EQ(call(3).bx & 1, 1);
   host::delay(platform::kQuickClickMs + 10);
   EXPECT_EQ(call(3).bx & 1, 1);
+  EXPECT_EQ(call(3).bx & 1, 1);
   platform::mouse_host_button(false);
+  EXPECT_EQ(call(3).bx & 1, 0);
+}
+
+TEST_F(mouse_interrupt, a_quick_click_reads_held_for_three_reports_however_long_they_take) {
+  // The host's polls may take longer than the moment (a busy browser): the program still sees
+  // the button down at three reads.
+  call(0);
+  call(3);
+  platform::mouse_host_button(true);
+  platform::mouse_host_button(false);
+  EXPECT_EQ(call(3).bx & 1, 1);
+  host::delay(platform::kQuickClickMs + 20);
+  EXPECT_EQ(call(3).bx & 1, 1);
+  host::delay(platform::kQuickClickMs + 20);
+  EXPECT_EQ(call(3).bx & 1, 1);
   EXPECT_EQ(call(3).bx & 1, 0);
 }
 

@@ -104,7 +104,9 @@ TEST(run_script, press_and_release_inside_a_short_delay_are_not_lost) {
     delay(platform::kQuickClickMs - 2);
     poll_mouse(&bx);
     seen.values.push_back(bx & 1);
-    while (platform::script_clock_ms() < first + platform::kQuickClickMs) poll_mouse(&bx);
+    do {
+      poll_mouse(&bx);  // the third report, and on until one after the moment
+    } while (platform::script_clock_ms() <= first + platform::kQuickClickMs);
     seen.values.push_back(bx & 1);
     return 0;
   }, nullptr);

@@ -89,6 +89,27 @@ TEST(tone, opens_the_audio_device_at_the_first_tone) {
   platform::sdl_shutdown();
 }
 
+TEST(tone, without_a_sound_card_writes_nothing_on_the_terminal) {
+  if (platform::sound_card_present()) GTEST_SKIP() << "this machine has a sound card";
+  unsetenv("SDL_AUDIODRIVER");
+  // Standard error into a file of its own for the first tone.
+  char path[] = "/tmp/ondara_tone_stderr_XXXXXX";
+  const int file = mkstemp(path);
+  ASSERT_GE(file, 0);
+  const int saved = dup(STDERR_FILENO);
+  ASSERT_EQ(dup2(file, STDERR_FILENO), STDERR_FILENO);
+  host::tone(659);
+  host::tone(0);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  char text[512] = {};
+  const ssize_t n = pread(file, text, sizeof text - 1, 0);
+  close(file);
+  unlink(path);
+  EXPECT_EQ(n, 0) << text;
+  platform::sdl_shutdown();
+}
+
 TEST(console_wait_key, returns_at_once_without_a_terminal) {
   const int null = open("/dev/null", O_RDONLY);
   ASSERT_GE(null, 0);
