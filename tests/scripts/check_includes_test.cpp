@@ -57,7 +57,8 @@ class Tree {
 
   // Runs the check over the tree: its exit status and everything it printed.
   std::pair<int, std::string> check() const {
-    const std::string cmd = std::string(PYTHON) + " " + CHECK_INCLUDES + " " + top_ + " 2>&1";
+    const std::string cmd =
+        std::string("'") + PYTHON + "' '" + CHECK_INCLUDES + "' '" + top_ + "' 2>&1";
     FILE* out = popen(cmd.c_str(), "r");
     if (out == nullptr) return {-1, "popen failed"};
     std::string text;
