@@ -248,126 +248,152 @@ void plot(const Clip& clip, int64_t x, int64_t y, uint8_t colour) {
   if (inside(clip, x, y)) row_of(y)[x] = colour;
 }
 
-void draw_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour,
-               uint16_t pattern, bool thick) {
-  const bool x_major = (x2 > x1 ? x2 - x1 : x1 - x2) >= (y2 > y1 ? y2 - y1 : y1 - y2);
-  if (pattern == 0xFFFF && y1 == y2) {  // solid horizontal: spans
-    for (int64_t d = thick ? -1 : 0; d <= (thick ? 1 : 0); ++d) colour_span(clip, y1 + d, x1, x2, colour);
-    return;
+namespace {
+
+// The steps of draw_line, one kind of line each.
+
+// A solid horizontal line, one row (three when thick): spans.
+void solid_row_line(const Clip& clip, int64_t y, int64_t x1, int64_t x2, uint8_t colour, bool thick) {
+  for (int64_t d = thick ? -1 : 0; d <= (thick ? 1 : 0); ++d) colour_span(clip, y + d, x1, x2, colour);
+}
+
+// A solid vertical line, one column (three when thick): one short span a row.
+void solid_column_line(const Clip& clip, int64_t x, int64_t y1, int64_t y2, uint8_t colour, bool thick) {
+  const int64_t cx0 = std::max<int64_t>(x - (thick ? 1 : 0), clip.x0);
+  const int64_t cx1 = std::min<int64_t>(x + (thick ? 1 : 0), clip.x1);
+  const int64_t cy0 = std::max<int64_t>(std::min(y1, y2), clip.y0);
+  const int64_t cy1 = std::min<int64_t>(std::max(y1, y2), clip.y1);
+  if (cx0 > cx1 || cy0 > cy1) return;
+  uint8_t* p = row_of(cy0) + cx0;
+  const int64_t n = cx1 - cx0 + 1;  // 1 to 3 pixels
+  for (int64_t y = cy0; y <= cy1; ++y, p += kW) {
+    p[0] = colour;
+    if (n > 1) p[1] = colour;
+    if (n > 2) p[2] = colour;
   }
-  if (pattern == 0xFFFF && x1 == x2) {  // solid vertical: one short span a row
-    const int64_t cx0 = std::max<int64_t>(x1 - (thick ? 1 : 0), clip.x0);
-    const int64_t cx1 = std::min<int64_t>(x1 + (thick ? 1 : 0), clip.x1);
-    const int64_t cy0 = std::max<int64_t>(std::min(y1, y2), clip.y0);
-    const int64_t cy1 = std::min<int64_t>(std::max(y1, y2), clip.y1);
-    if (cx0 > cx1 || cy0 > cy1) return;
-    uint8_t* p = row_of(cy0) + cx0;
-    const int64_t n = cx1 - cx0 + 1;  // 1 to 3 pixels
-    for (int64_t y = cy0; y <= cy1; ++y, p += kW) {
-      p[0] = colour;
-      if (n > 1) p[1] = colour;
-      if (n > 2) p[2] = colour;
-    }
-    return;
+}
+
+// The n pixels p[0], p[1], .. of a row that take the pattern from place phase on: bit j of
+// drawn (32 bits, the 16 repeated) tells whether place j is drawn. Eight pixels at a time.
+void patterned_row_pixels(uint8_t* p, int64_t n, unsigned drawn, int64_t phase, uint8_t colour) {
+  const uint64_t fill = uint64_t(0x0101010101010101) * colour;
+  int64_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const uint64_t m = kByteMasks.mask[(drawn >> ((phase + k) % 16)) & 0xFF];
+    uint64_t v;
+    std::memcpy(&v, p + k, 8);
+    v = (v & ~m) | (fill & m);
+    std::memcpy(p + k, &v, 8);
   }
-  if (!thick && (y1 == y2 || x1 == x2)) {  // patterned thin horizontal or vertical
-    // Pixel i from the first end point takes pattern bit 15 - i % 16.
-    const bool across = y1 == y2;
-    const int64_t first = across ? x1 : y1;
-    const int64_t lo = std::max<int64_t>(std::min(first, across ? x2 : y2), across ? clip.x0 : clip.y0);
-    const int64_t hi = std::min<int64_t>(std::max(first, across ? x2 : y2), across ? clip.x1 : clip.y1);
-    const int64_t fixed = across ? y1 : x1;
-    if (fixed < (across ? clip.y0 : clip.x0) || fixed > (across ? clip.y1 : clip.x1)) return;
-    if (lo > hi) return;
-    uint8_t* const p = across ? row_of(fixed) + lo : row_of(lo) + fixed;
-    const int64_t stride = across ? 1 : kW;
-    // The first end point lies at or before lo (i = u - first) or at or after hi (i = first - u).
-    // Bit j of drawn tells whether the pixels with u - first = j (mod 16) are drawn: i = j
-    // takes pattern bit 15 - j (the pattern reversed); i = -j takes bit j - 1 (the pattern
-    // turned left by one).
-    const bool ascending = first <= lo;
-    unsigned drawn = 0;
-    if (ascending) {
-      drawn = unsigned(kReversedBytes.byte[pattern & 0xFF]) << 8 | kReversedBytes.byte[(pattern >> 8) & 0xFF];
-    } else {
-      drawn = ((pattern << 1) | (pattern >> 15)) & 0xFFFFu;
-    }
-    drawn |= drawn << 16;  // so that 16 bits can be read from any of the first 16 places
-    const int64_t n = hi - lo + 1;
-    const int64_t phase = ((lo - first) % 16 + 16) % 16;
-    if (across) {  // along a row, eight pixels at a time
-      const uint64_t fill = uint64_t(0x0101010101010101) * colour;
-      int64_t k = 0;
-      for (; k + 8 <= n; k += 8) {
-        const uint64_t m = kByteMasks.mask[(drawn >> ((phase + k) % 16)) & 0xFF];
-        uint64_t v;
-        std::memcpy(&v, p + k, 8);
-        v = (v & ~m) | (fill & m);
-        std::memcpy(p + k, &v, 8);
-      }
-      for (; k < n; ++k) {
-        if ((drawn >> ((phase + k) % 16)) & 1) p[k] = colour;
-      }
-    } else {  // down a column: the rows of one pattern place, every 16th, at a time
-      for (int64_t j = 0; j < 16 && j < n; ++j) {
-        if (!((drawn >> ((phase + j) % 16)) & 1)) continue;
-        for (int64_t k = j; k < n; k += 16) p[k * stride] = colour;
-      }
-    }
-    return;
+  for (; k < n; ++k) {
+    if ((drawn >> ((phase + k) % 16)) & 1) p[k] = colour;
   }
+}
+
+// The same down a column from p: the rows of one pattern place, every 16th, at a time.
+void patterned_column_pixels(uint8_t* p, int64_t n, unsigned drawn, int64_t phase, uint8_t colour) {
+  for (int64_t j = 0; j < 16 && j < n; ++j) {
+    if (!((drawn >> ((phase + j) % 16)) & 1)) continue;
+    for (int64_t k = j; k < n; k += 16) p[k * kW] = colour;
+  }
+}
+
+// A thin patterned horizontal or vertical line: pixel i from the first end point takes
+// pattern bit 15 - i % 16.
+void patterned_straight_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+                             uint8_t colour, uint16_t pattern) {
+  const bool across = y1 == y2;
+  const int64_t first = across ? x1 : y1;
+  const int64_t lo = std::max<int64_t>(std::min(first, across ? x2 : y2), across ? clip.x0 : clip.y0);
+  const int64_t hi = std::min<int64_t>(std::max(first, across ? x2 : y2), across ? clip.x1 : clip.y1);
+  const int64_t fixed = across ? y1 : x1;
+  if (fixed < (across ? clip.y0 : clip.x0) || fixed > (across ? clip.y1 : clip.x1)) return;
+  if (lo > hi) return;
+  uint8_t* const p = across ? row_of(fixed) + lo : row_of(lo) + fixed;
+  // The first end point lies at or before lo (i = u - first) or at or after hi (i = first - u).
+  // Bit j of drawn tells whether the pixels with u - first = j (mod 16) are drawn: i = j
+  // takes pattern bit 15 - j (the pattern reversed); i = -j takes bit j - 1 (the pattern
+  // turned left by one).
+  const bool ascending = first <= lo;
+  unsigned drawn = 0;
+  if (ascending) {
+    drawn = unsigned(kReversedBytes.byte[pattern & 0xFF]) << 8 | kReversedBytes.byte[(pattern >> 8) & 0xFF];
+  } else {
+    drawn = ((pattern << 1) | (pattern >> 15)) & 0xFFFFu;
+  }
+  drawn |= drawn << 16;  // so that 16 bits can be read from any of the first 16 places
+  const int64_t n = hi - lo + 1;
+  const int64_t phase = ((lo - first) % 16 + 16) % 16;
+  if (across) {
+    patterned_row_pixels(p, n, drawn, phase, colour);
+  } else {
+    patterned_column_pixels(p, n, drawn, phase, colour);
+  }
+}
+
+bool wholly_inside(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  return std::min(x1, x2) >= clip.x0 && std::max(x1, x2) <= clip.x1 && std::min(y1, y2) >= clip.y0 &&
+         std::max(y1, y2) <= clip.y1;
+}
+
+// A solid thin slanted line wholly inside the clip (a curve's segment, a glyph's stroke): the
+// pixels of walk_line, followed with a pointer.
+void solid_thin_line_inside(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
+  const bool along_x = (x2 > x1 ? x2 - x1 : x1 - x2) >= (y2 > y1 ? y2 - y1 : y1 - y2);
+  int64_t u1 = along_x ? x1 : y1, v1 = along_x ? y1 : x1;
+  int64_t u2 = along_x ? x2 : y2, v2 = along_x ? y2 : x2;
+  if (u2 < u1) {
+    std::swap(u1, u2);
+    std::swap(v1, v2);
+  }
+  const int64_t du = u2 - u1, two_du = 2 * du, step = 2 * (v2 - v1);
+  const int64_t along = along_x ? 1 : kW, across = along_x ? kW : 1;
+  uint8_t* p = frame_pixels() + (along_x ? v1 * kW + u1 : u1 * kW + v1);
+  // rem stays in 0 .. 2 du - 1; with v rising it can only pass the top, with v falling only
+  // the bottom, so each pixel costs one compare and a select.
+  int64_t rem = du;
+  if (step >= 0) {
+    for (int64_t n = du;; --n) {
+      *p = colour;
+      if (n == 0) break;
+      rem += step;
+      const bool up = rem >= two_du;
+      rem = up ? rem - two_du : rem;
+      p += up ? along + across : along;
+    }
+  } else {
+    for (int64_t n = du;; --n) {
+      *p = colour;
+      if (n == 0) break;
+      rem += step;
+      const bool down = rem < 0;
+      rem = down ? rem + two_du : rem;
+      p += down ? along - across : along;
+    }
+  }
+}
+
+// A solid thin slanted line that the clip cuts: the commonest slanted line, kept small.
+void solid_thin_line_clipped(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+                             uint8_t colour) {
   uint8_t* const frame = frame_pixels();
-  if (pattern == 0xFFFF && !thick && std::min(x1, x2) >= clip.x0 && std::max(x1, x2) <= clip.x1 &&
-      std::min(y1, y2) >= clip.y0 && std::max(y1, y2) <= clip.y1) {
-    // Solid thin and wholly inside the clip (a curve's segment, a glyph's stroke): the pixels
-    // of walk_line, followed with a pointer.
-    const bool along_x = (x2 > x1 ? x2 - x1 : x1 - x2) >= (y2 > y1 ? y2 - y1 : y1 - y2);
-    int64_t u1 = along_x ? x1 : y1, v1 = along_x ? y1 : x1;
-    int64_t u2 = along_x ? x2 : y2, v2 = along_x ? y2 : x2;
-    if (u2 < u1) {
-      std::swap(u1, u2);
-      std::swap(v1, v2);
-    }
-    const int64_t du = u2 - u1, two_du = 2 * du, step = 2 * (v2 - v1);
-    const int64_t along = along_x ? 1 : kW, across = along_x ? kW : 1;
-    uint8_t* p = frame + (along_x ? v1 * kW + u1 : u1 * kW + v1);
-    // rem stays in 0 .. 2 du - 1; with v rising it can only pass the top, with v falling only
-    // the bottom, so each pixel costs one compare and a select.
-    int64_t rem = du;
-    if (step >= 0) {
-      for (int64_t n = du;; --n) {
-        *p = colour;
-        if (n == 0) break;
-        rem += step;
-        const bool up = rem >= two_du;
-        rem = up ? rem - two_du : rem;
-        p += up ? along + across : along;
-      }
-    } else {
-      for (int64_t n = du;; --n) {
-        *p = colour;
-        if (n == 0) break;
-        rem += step;
-        const bool down = rem < 0;
-        rem = down ? rem + two_du : rem;
-        p += down ? along - across : along;
-      }
-    }
-    return;
-  }
-  if (pattern == 0xFFFF && !thick) {  // solid thin: the commonest slanted line, kept small
-    walk_line(clip, x1, y1, x2, y2, [frame, &clip, colour](int64_t x, int64_t y, int64_t) {
-      if (inside(clip, x, y)) frame[y * kW + x] = colour;
-    });
-    return;
-  }
-  const int w = thick ? 1 : 0;
+  walk_line(clip, x1, y1, x2, y2, [frame, &clip, colour](int64_t x, int64_t y, int64_t) {
+    if (inside(clip, x, y)) frame[y * kW + x] = colour;
+  });
+}
+
+// Any other line: slanted and patterned or thick (three pixels across its main axis), or
+// straight, patterned and thick. Pixel i from (x1, y1) is drawn when pattern bit 15 - i % 16 is set.
+void patterned_or_thick_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+                             uint8_t colour, uint16_t pattern, bool thick) {
+  const bool x_major = (x2 > x1 ? x2 - x1 : x1 - x2) >= (y2 > y1 ? y2 - y1 : y1 - y2);
+  uint8_t* const frame = frame_pixels();
   auto put = [&](int64_t x, int64_t y) {
     if (inside(clip, x, y)) frame[y * kW + x] = colour;
   };
   walk_line(clip, x1, y1, x2, y2, [&](int64_t x, int64_t y, int64_t i) {
     if (!(pattern & (0x8000u >> (i & 15)))) return;
-    if (!w) put(x, y);
+    if (!thick) put(x, y);
     else if (x_major) {
       put(x, y - 1);
       put(x, y);
@@ -376,6 +402,26 @@ void draw_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
       colour_span(clip, y, x - 1, x + 1, colour);
     }
   });
+}
+
+}  // namespace
+
+void draw_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour,
+               uint16_t pattern, bool thick) {
+  const bool solid = pattern == 0xFFFF;
+  if (solid && y1 == y2) {
+    solid_row_line(clip, y1, x1, x2, colour, thick);
+  } else if (solid && x1 == x2) {
+    solid_column_line(clip, x1, y1, y2, colour, thick);
+  } else if (!thick && (y1 == y2 || x1 == x2)) {
+    patterned_straight_line(clip, x1, y1, x2, y2, colour, pattern);
+  } else if (solid && !thick && wholly_inside(clip, x1, y1, x2, y2)) {
+    solid_thin_line_inside(x1, y1, x2, y2, colour);
+  } else if (solid && !thick) {
+    solid_thin_line_clipped(clip, x1, y1, x2, y2, colour);
+  } else {
+    patterned_or_thick_line(clip, x1, y1, x2, y2, colour, pattern, thick);
+  }
 }
 
 void line_pixels(int64_t x1, int64_t y1, int64_t x2, int64_t y2, std::vector<int64_t>* out) {
@@ -417,6 +463,133 @@ namespace {
 void current_line(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   draw_line(current_clip(), x1, y1, x2, y2, static_cast<uint8_t>(state.colour), state.line_pattern,
             state.thickness == THICK_WIDTH);
+}
+
+// The steps of fillpoly. Its interior is the pixels whose centre lies inside (even-odd rule),
+// row by row. An edge crossing row y at x is kept as the key 2x when x is whole, else
+// 2 floor(x) + 1, so that a run between keys a and b covers the whole pixels from ceil(a / 2)
+// to floor(b / 2).
+
+// One edge of a polygon, followed down the rows as x = f + rem / den (0 <= rem < den), one
+// division at its first row and additions after.
+struct PolygonEdge {
+  int64_t y0, y1;            // rows y0 <= y < y1
+  int64_t f, rem, den;       // x at the current row
+  int64_t step_f, step_rem;  // x's change per row, the same way
+};
+
+// The edges of the closed polygon (xs[i], ys[i]) that cross rows top..bottom, each starting at
+// its first row there; level edges are left out.
+std::vector<PolygonEdge> polygon_edges(const std::vector<int64_t>& xs, const std::vector<int64_t>& ys,
+                                       int64_t top, int64_t bottom) {
+  const size_t n = xs.size();
+  std::vector<PolygonEdge> edges;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t j = (i + 1) % n;
+    int64_t xa = xs[i], ya = ys[i], xb = xs[j], yb = ys[j];
+    if (ya == yb) continue;
+    if (ya > yb) {
+      std::swap(xa, xb);
+      std::swap(ya, yb);
+    }
+    if (yb <= top || ya > bottom) continue;
+    PolygonEdge e;
+    e.y0 = std::max(ya, top);
+    e.y1 = yb;
+    e.den = yb - ya;
+    const i128 num = i128(xa) * e.den + i128(e.y0 - ya) * (xb - xa);
+    e.f = floor_div(num, e.den);
+    e.rem = static_cast<int64_t>(num - i128(e.f) * e.den);
+    e.step_f = floor_div(xb - xa, e.den);
+    e.step_rem = (xb - xa) - e.step_f * e.den;
+    edges.push_back(e);
+  }
+  return edges;
+}
+
+// The keys of the edges that cross row y, and every such edge moved on to the next row. The
+// first two keys are returned in first and second, kept out of memory; keys gets them all
+// only when there are more than two. Returns how many edges cross the row.
+size_t row_crossings(std::vector<PolygonEdge>& edges, int64_t y, int64_t& first, int64_t& second,
+                     std::vector<int64_t>& keys) {
+  keys.clear();
+  size_t count = 0;
+  for (PolygonEdge& e : edges) {
+    if (y < e.y0 || y >= e.y1) continue;
+    const int64_t key = 2 * e.f + (e.rem ? 1 : 0);
+    if (count == 0) {
+      first = key;
+    } else if (count == 1) {
+      second = key;
+    } else {
+      if (count == 2) {
+        keys.push_back(first);
+        keys.push_back(second);
+      }
+      keys.push_back(key);
+    }
+    ++count;
+    e.f += e.step_f;
+    e.rem += e.step_rem;
+    if (e.rem >= e.den) {
+      e.rem -= e.den;
+      ++e.f;
+    }
+  }
+  return count;
+}
+
+// The first row after y on which a run of two crossings may change: with only upright edges
+// the run stays until an edge starts or ends, else it may change on the next row.
+int64_t same_run_until(const std::vector<PolygonEdge>& edges, int64_t y, int64_t bottom) {
+  int64_t until = bottom + 1;
+  bool upright = true;
+  for (const PolygonEdge& e : edges) {
+    upright = upright && e.step_f == 0 && e.step_rem == 0;
+    if (e.y0 > y) until = std::min(until, e.y0);
+    if (e.y1 > y) until = std::min(until, e.y1);
+  }
+  return upright ? until : y + 1;
+}
+
+// The pixels of row y between the keys a <= b, in the fill style.
+void fill_between_keys(const Clip& clip, int64_t y, int64_t a, int64_t b) {
+  const int64_t from = a / 2 + (a & 1);
+  const int64_t to = b / 2;
+  if (from <= to) fill_span(clip, y, from, to);
+}
+
+// The interior of the polygon, rows top..bottom, in the fill style.
+void fill_polygon_rows(const Clip& clip, std::vector<PolygonEdge>& edges, int64_t top, int64_t bottom) {
+  std::vector<int64_t> keys;
+  for (int64_t y = top; y <= bottom; ++y) {
+    int64_t first = 0, second = 0;
+    const size_t count = row_crossings(edges, y, first, second, keys);
+    if (count < 2) continue;
+    if (count == 2) {  // the common row: one run
+      const int64_t a = std::min(first, second), b = std::max(first, second);
+      const int64_t until = same_run_until(edges, y, bottom);
+      for (; y < until; ++y) fill_between_keys(clip, y, a, b);
+      --y;
+      continue;
+    }
+    std::sort(keys.begin(), keys.end());
+    for (size_t k = 0; k + 1 < keys.size(); k += 2) fill_between_keys(clip, y, keys[k], keys[k + 1]);
+  }
+}
+
+// The edges themselves belong to the interior, then the outline in the drawing colour.
+void fill_and_outline_polygon_edges(const Clip& clip, const std::vector<int64_t>& xs,
+                                    const std::vector<int64_t>& ys) {
+  const size_t n = xs.size();
+  for (size_t i = 0; i < n; ++i) {
+    const size_t j = (i + 1) % n;
+    fill_line(clip, xs[i], ys[i], xs[j], ys[j]);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const size_t j = (i + 1) % n;
+    current_line(xs[i], ys[i], xs[j], ys[j]);
+  }
 }
 
 }  // namespace
@@ -478,99 +651,11 @@ void fillpoly(int n, const int* points) {
     xs[i] = abs_x(points[2 * i]);
     ys[i] = abs_y(points[2 * i + 1]);
   }
-  // Interior: pixels whose centre lies inside (even-odd rule), row by row. An edge crossing
-  // row y at x is kept as the key 2x when x is whole, else 2 floor(x) + 1, so that a run
-  // between keys a and b covers the whole pixels from ceil(a / 2) to floor(b / 2).
-  // Each edge is followed down the rows as x = f + rem / den (0 <= rem < den), one division
-  // at its first row and additions after.
   const int64_t top = std::max<int64_t>(*std::min_element(ys.begin(), ys.end()), clip.y0);
   const int64_t bottom = std::min<int64_t>(*std::max_element(ys.begin(), ys.end()), clip.y1);
-  struct Edge {
-    int64_t y0, y1;       // rows y0 <= y < y1
-    int64_t f, rem, den;  // x at the current row
-    int64_t step_f, step_rem;  // x's change per row, the same way
-  };
-  std::vector<Edge> edges;
-  for (int i = 0; i < n; ++i) {
-    const int j = (i + 1) % n;
-    int64_t xa = xs[i], ya = ys[i], xb = xs[j], yb = ys[j];
-    if (ya == yb) continue;
-    if (ya > yb) {
-      std::swap(xa, xb);
-      std::swap(ya, yb);
-    }
-    if (yb <= top || ya > bottom) continue;
-    Edge e;
-    e.y0 = std::max(ya, top);
-    e.y1 = yb;
-    e.den = yb - ya;
-    const i128 num = i128(xa) * e.den + i128(e.y0 - ya) * (xb - xa);
-    e.f = floor_div(num, e.den);
-    e.rem = static_cast<int64_t>(num - i128(e.f) * e.den);
-    e.step_f = floor_div(xb - xa, e.den);
-    e.step_rem = (xb - xa) - e.step_f * e.den;
-    edges.push_back(e);
-  }
-  std::vector<int64_t> keys;
-  auto fill_between = [&](int64_t y, int64_t a, int64_t b) {
-    const int64_t from = a / 2 + (a & 1);
-    const int64_t to = b / 2;
-    if (from <= to) fill_span(clip, y, from, to);
-  };
-  for (int64_t y = top; y <= bottom; ++y) {
-    keys.clear();
-    int64_t first = 0, second = 0;  // the first two keys, kept out of memory
-    size_t count = 0;
-    for (Edge& e : edges) {
-      if (y < e.y0 || y >= e.y1) continue;
-      const int64_t key = 2 * e.f + (e.rem ? 1 : 0);
-      if (count == 0) {
-        first = key;
-      } else if (count == 1) {
-        second = key;
-      } else {
-        if (count == 2) {
-          keys.push_back(first);
-          keys.push_back(second);
-        }
-        keys.push_back(key);
-      }
-      ++count;
-      e.f += e.step_f;
-      e.rem += e.step_rem;
-      if (e.rem >= e.den) {
-        e.rem -= e.den;
-        ++e.f;
-      }
-    }
-    if (count < 2) continue;
-    if (count == 2) {  // the common row: one run
-      const int64_t a = std::min(first, second), b = std::max(first, second);
-      // With only upright edges the run stays until an edge starts or ends.
-      int64_t until = bottom + 1;
-      bool upright = true;
-      for (const Edge& e : edges) {
-        upright = upright && e.step_f == 0 && e.step_rem == 0;
-        if (e.y0 > y) until = std::min(until, e.y0);
-        if (e.y1 > y) until = std::min(until, e.y1);
-      }
-      if (!upright) until = y + 1;
-      for (; y < until; ++y) fill_between(y, a, b);
-      --y;
-      continue;
-    }
-    std::sort(keys.begin(), keys.end());
-    for (size_t k = 0; k + 1 < keys.size(); k += 2) fill_between(y, keys[k], keys[k + 1]);
-  }
-  // The edges themselves belong to the interior, then the outline in the drawing colour.
-  for (int i = 0; i < n; ++i) {
-    const int j = (i + 1) % n;
-    fill_line(clip, xs[i], ys[i], xs[j], ys[j]);
-  }
-  for (int i = 0; i < n; ++i) {
-    const int j = (i + 1) % n;
-    current_line(xs[i], ys[i], xs[j], ys[j]);
-  }
+  std::vector<PolygonEdge> edges = polygon_edges(xs, ys, top, bottom);
+  fill_polygon_rows(clip, edges, top, bottom);
+  fill_and_outline_polygon_edges(clip, xs, ys);
   touch_display();
 }
 
