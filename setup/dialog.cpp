@@ -3,6 +3,9 @@
 // and everything after them on the whole screen. Clicks act where the button is released.
 #include "setup/dialog.h"
 
+#include <new>
+#include <vector>
+
 #include "editions/texts.h"
 #include "platform/graphics/graphics.h"
 #include "platform/devices/pc.h"
@@ -112,6 +115,12 @@ void draw_vertical_texts() {
     setcolor(j == 0 ? WHITE : DARKGRAY);
     for (const VerticalText* v : texts) outtextxy(v->x - j, v->y, v->text);
   }
+}
+
+// The Exit and Save buttons.
+void draw_buttons() {
+  draw_button(135, 390, 205, 410, edition_texts.setup_exit_label);
+  draw_button(285, 390, 355, 410, edition_texts.setup_save_label);
 }
 
 // Carries out the action of one area; returns 1 when the dialog is to close.
@@ -255,10 +264,28 @@ void draw_grid_colour_column(int16_t x, int16_t y, ColourChoice choice) {
   draw_radio(x, static_cast<int16_t>(y + 45), choice.light != 0 ? RED : BLACK);
 }
 
-void draw_setup_dialog() {
-  settings_draft = settings;
-  draw_window(100, 100, 390, 420);  // viewport (110,110)-(384,414)
+namespace {
 
+// The dialog's window (100,100)-(390,420). With its edges and shadow it covers the block
+// (100,100)-(392,421) whole, and of the row below it, the shadow's row 422, the pixels from
+// 101 to 390 and at 392: (100,422) and (391,422) keep the screen beneath. Everything else the
+// dialog draws lies on the window's face.
+constexpr int16_t kWindowX1 = 100, kWindowY1 = 100, kWindowX2 = 390, kWindowY2 = 420;
+constexpr int16_t kBlockX2 = kWindowX2 + 2, kBlockY2 = kWindowY2 + 1;
+constexpr int16_t kShadowY = kWindowY2 + 2, kShadowX1 = kWindowX1 + 1;
+
+// The window as the first opening drew it, and the settings its circles and dots show: a
+// later opening puts it back and draws again only what the settings now show differently.
+struct KeptPicture {
+  std::vector<unsigned char> block;   // a getimage block of (100,100)-(392,421), empty until kept
+  std::vector<unsigned char> shadow;  // and of the shadow's row from 101 to 390
+  int shadow_corner = 0;              // the colour at (392,422)
+  Settings shown;
+};
+KeptPicture kept;
+
+// Everything on the face, in the viewport that draw_window leaves.
+void draw_dialog_face() {
   for (int16_t i = 0; i < 4; ++i) {
     const auto top = static_cast<int16_t>(45 + 60 * i);
     draw_radio_pair(20, static_cast<int16_t>(60 + 60 * i), settings.*switch_fields[i]);
@@ -287,9 +314,79 @@ void draw_setup_dialog() {
   draw_engraved_line(275, 340, 0, 39, 0);
   draw_engraved_line(275, 379, 96, 0, 0);
 
-  draw_button(135, 390, 205, 410, edition_texts.setup_exit_label);
-  draw_button(285, 390, 355, 410, edition_texts.setup_save_label);
+  draw_buttons();
 }
+
+// Copies the window just drawn, with the settings it shows; the viewport stays as it was.
+void keep_picture() {
+  viewporttype vp;
+  getviewsettings(&vp);
+  try {
+    kept.block.resize(imagesize(kWindowX1, kWindowY1, kBlockX2, kBlockY2));
+    kept.shadow.resize(imagesize(kShadowX1, kShadowY, kWindowX2, kShadowY));
+  } catch (const std::bad_alloc&) {
+    kept.block.clear();  // without the memory every opening draws the whole dialog
+    return;
+  }
+  setviewport(0, 0, getmaxx(), getmaxy(), 1);
+  getimage(kWindowX1, kWindowY1, kBlockX2, kBlockY2, kept.block.data());
+  getimage(kShadowX1, kShadowY, kWindowX2, kShadowY, kept.shadow.data());
+  kept.shadow_corner = getpixel(kBlockX2, kShadowY);
+  setviewport(vp.left, vp.top, vp.right, vp.bottom, vp.clip);
+  kept.shown = settings;
+}
+
+bool same_choice(ColourChoice a, ColourChoice b) { return a.rgb == b.rgb && a.light == b.light; }
+
+// The kept window put back, the circles and dots that show other settings now drawn again in
+// the viewport the window leaves (each is drawn over whole, the matrix dots after their places
+// are cleared), and the buttons drawn again last, so that the graphics state is left as the
+// whole drawing leaves it.
+void put_back_picture() {
+  setviewport(0, 0, getmaxx(), getmaxy(), 1);
+  putimage(kWindowX1, kWindowY1, kept.block.data(), COPY_PUT);
+  putimage(kShadowX1, kShadowY, kept.shadow.data(), COPY_PUT);
+  putpixel(kBlockX2, kShadowY, kept.shadow_corner);
+  setviewport(kWindowX1 + 10, kWindowY1 + 10, kWindowX2 - 6, kWindowY2 - 6, 1);
+
+  const Settings& was = kept.shown;
+  for (int16_t i = 0; i < 4; ++i) {
+    if (settings.*switch_fields[i] != was.*switch_fields[i]) {
+      draw_radio_pair(20, static_cast<int16_t>(60 + 60 * i), settings.*switch_fields[i]);
+    }
+  }
+  ColourChoice curves[4], old_curves[4];
+  curve_choices(settings, curves);
+  curve_choices(was, old_curves);
+  bool curves_changed = false;
+  for (int r = 0; r < 4; ++r) curves_changed |= !same_choice(curves[r], old_curves[r]);
+  if (curves_changed) {
+    for (int16_t r = 0; r < 4; ++r) clear_matrix_dots(200, static_cast<int16_t>(70 + 15 * r), 4);
+    draw_matrix_dots(200, 70, curves);
+  }
+  if (!same_choice(settings.biorhythm_grid_colour, was.biorhythm_grid_colour)) {
+    draw_grid_colour_column(200, 145, settings.biorhythm_grid_colour);
+  }
+  if (!same_choice(settings.general_grid_colour, was.general_grid_colour)) {
+    draw_grid_colour_column(200, 215, settings.general_grid_colour);
+  }
+  draw_buttons();
+}
+
+}  // namespace
+
+void draw_setup_dialog() {
+  settings_draft = settings;
+  if (!kept.block.empty()) {
+    put_back_picture();
+    return;
+  }
+  draw_window(kWindowX1, kWindowY1, kWindowX2, kWindowY2);  // viewport (110,110)-(384,414)
+  draw_dialog_face();
+  keep_picture();
+}
+
+void forget_setup_dialog_picture() { kept.block.clear(); }
 
 void setup_event_loop() {
   int16_t closing = 0;

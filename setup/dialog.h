@@ -15,8 +15,12 @@ extern const int16_t grid_colour_offsets[3];
 // Draws the dialog, starts the mouse and runs it until it closes; returns with the pointer
 // hidden.
 void run_setup_dialog();
-// Copies settings into settings_draft and draws the dialog's window.
+// Copies settings into settings_draft and draws the dialog's window. The first drawing is
+// kept: later ones put it back and draw again only the circles and dots whose settings differ
+// from the kept picture's, the same pixels as a whole drawing.
 void draw_setup_dialog();
+// Forgets the kept picture: the next opening draws the whole dialog again.
+void forget_setup_dialog_picture();
 // The modal loop: returns when Exit or Save is clicked or a key is typed (that key is read).
 void setup_event_loop();
 

@@ -389,3 +389,180 @@ TEST(draw_setup_dialog, vertical_grids_title_starts_at_the_edition_y) {
   EXPECT_GE(top_white_y, title_y);
   EXPECT_LE(top_white_y, title_y + 3);
 }
+
+// ---- The kept picture: later openings against whole drawings ----
+
+namespace {
+
+// One opening of the dialog drawn straight after the screen was painted: over the harness's
+// background (background -1) or one colour, after the kept picture was forgotten or not.
+struct Opening {
+  Settings shown;
+  bool forget = false;
+  int background = -1;
+};
+// What an opening left: the whole frame and the graphics state that the dialog's loop goes on
+// from.
+struct Drawn {
+  std::vector<uint8_t> frame;
+  viewporttype viewport;
+  int colour, bkcolor, x, y;
+};
+
+std::vector<Opening> openings;
+std::vector<Drawn> drawn;
+
+int openings_entry() {
+  start_graphics();
+  for (const Opening& o : openings) {
+    setviewport(0, 0, 639, 479, 1);
+    if (o.background < 0) {
+      for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) putpixel(x, y, test_support::background_colour(x, y));
+      }
+    } else {
+      setfillstyle(SOLID_FILL, o.background);
+      bar(0, 0, 639, 479);
+    }
+    settings = o.shown;
+    if (o.forget) forget_setup_dialog_picture();
+    draw_setup_dialog();
+    Drawn d;
+    const uint8_t* f = platform::frame_pixels();
+    d.frame.assign(f, f + platform::kFramePixels);
+    getviewsettings(&d.viewport);
+    d.colour = getcolor();
+    d.bkcolor = getbkcolor();
+    d.x = getx();
+    d.y = gety();
+    drawn.push_back(std::move(d));
+  }
+  return 0;
+}
+
+// Draws the openings in one run of the program (one kept picture for all of them).
+void draw_openings(std::vector<Opening> list) {
+  openings = std::move(list);
+  drawn.clear();
+  platform::run_script(Script().wait(1), openings_entry, nullptr);
+  ASSERT_EQ(drawn.size(), openings.size());
+}
+
+// The first pixel where two frames differ, as "(x, y): a against b", or "".
+std::string first_difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (a[i] != b[i]) {
+      return "(" + std::to_string(i % 640) + ", " + std::to_string(i / 640) + "): " +
+             std::to_string(a[i]) + " against " + std::to_string(b[i]);
+    }
+  }
+  return a.size() == b.size() ? "" : "frames of other sizes";
+}
+
+void expect_same_state(const Drawn& a, const Drawn& b, const std::string& what) {
+  EXPECT_EQ(a.viewport.left, b.viewport.left) << what;
+  EXPECT_EQ(a.viewport.top, b.viewport.top) << what;
+  EXPECT_EQ(a.viewport.right, b.viewport.right) << what;
+  EXPECT_EQ(a.viewport.bottom, b.viewport.bottom) << what;
+  EXPECT_EQ(a.viewport.clip, b.viewport.clip) << what;
+  EXPECT_EQ(a.colour, b.colour) << what;
+  EXPECT_EQ(a.bkcolor, b.bkcolor) << what;
+  EXPECT_EQ(a.x, b.x) << what;
+  EXPECT_EQ(a.y, b.y) << what;
+}
+
+int pixel(const Drawn& d, int x, int y) { return d.frame[static_cast<size_t>(y) * 640 + x]; }
+
+}  // namespace
+
+// The second opening, over another screen, from the kept picture: pixel for pixel what a whole
+// drawing over that screen gives, and the same graphics state afterwards.
+TEST(draw_setup_dialog, a_second_opening_shows_the_pixels_of_a_whole_drawing) {
+  reset_state();
+  constexpr int kMagenta = 5;
+  draw_openings({{defaults, false, -1}, {defaults, false, kMagenta}, {defaults, true, kMagenta}});
+  const Drawn &first = drawn[0], &kept = drawn[1], &whole = drawn[2];
+  EXPECT_EQ(first_difference(kept.frame, whole.frame), "");
+  expect_same_state(kept, whole, "kept against whole");
+  expect_same_state(first, whole, "first against whole");
+
+  // The current settings, as the whole drawing shows them (see draws_the_current_settings).
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(pixel(kept, 128, 170 + 60 * i), kRed) << "switch " << i;
+    EXPECT_EQ(pixel(kept, 128, 185 + 60 * i), kBlack) << "switch " << i;
+  }
+  EXPECT_EQ(pixel(kept, 344, 188), kBlue);
+  EXPECT_EQ(pixel(kept, 359, 233), kCyan);
+  EXPECT_EQ(pixel(kept, 308, 285), kRed);
+  // The screen beneath stays outside the window and its shadow: above and left of the window,
+  // and the two corners of the shadow's row that the shadow leaves, (100, 422) and (391, 422).
+  EXPECT_EQ(pixel(kept, 99, 99), kMagenta);
+  EXPECT_EQ(pixel(kept, 394, 200), kMagenta);
+  EXPECT_EQ(pixel(kept, 100, 422), kMagenta);
+  EXPECT_EQ(pixel(kept, 391, 422), kMagenta);
+  EXPECT_EQ(pixel(kept, 392, 422), kDarkGrey);  // the shadow's corner
+}
+
+// Settings changed after the picture was kept (as Save leaves them) show on the next opening
+// exactly as a whole drawing shows them: every combination of the switches, of the four curve
+// colours as the matrix sets them and of the two grid colours.
+TEST(draw_setup_dialog, changed_settings_show_as_a_whole_drawing_shows_them) {
+  reset_state();
+  std::vector<Settings> variants;
+  for (int bits = 0; bits < 16; ++bits) {
+    Settings s = defaults;
+    for (int i = 0; i < 4; ++i) {
+      int16_t Settings::*const fields[4] = {&Settings::grid_style, &Settings::print_target,
+                                            &Settings::music, &Settings::archive_source};
+      s.*fields[i] = static_cast<int16_t>((bits >> i) & 1);
+    }
+    variants.push_back(s);
+  }
+  const int16_t rgbs[3] = {4, 2, 1}, general_rgbs[3] = {4, 2, 0};
+  for (int combo = 0; combo < 6 * 6 * 6 * 6; ++combo) {
+    Settings s = defaults;
+    ColourChoice* rows[4] = {&s.physical_colour, &s.emotional_colour, &s.mental_colour,
+                             &s.general_colour};
+    for (int r = 0, c = combo; r < 4; ++r, c /= 6) {
+      rows[r]->rgb = r == 3 ? general_rgbs[c % 3] : rgbs[c % 3];
+      rows[r]->light = static_cast<int16_t>((c / 3) % 2);
+    }
+    variants.push_back(s);
+  }
+  for (int combo = 0; combo < 6 * 6; ++combo) {
+    Settings s = defaults;
+    s.biorhythm_grid_colour = ColourChoice{rgbs[combo % 3], static_cast<int16_t>(combo / 3 % 2)};
+    s.general_grid_colour =
+        ColourChoice{rgbs[combo / 6 % 3], static_cast<int16_t>(combo / 18 % 2)};
+    variants.push_back(s);
+  }
+
+  // Each variant: the defaults drawn whole and kept, the variant from the kept picture, then
+  // the variant drawn whole (over one colour: the screen beneath is the other test's matter).
+  constexpr int kBrown = 6;
+  for (size_t v = 0; v < variants.size(); ++v) {
+    draw_openings({{defaults, true, kBrown}, {variants[v], false, kBrown}, {variants[v], true, kBrown}});
+    ASSERT_EQ(first_difference(drawn[1].frame, drawn[2].frame), "") << "variant " << v;
+    expect_same_state(drawn[1], drawn[2], "variant " + std::to_string(v));
+  }
+
+  // A few of them by the rule, on the kept opening: switch 0 off, the physical curve red
+  // without light, the general one black with the light off, the monthly grid green.
+  Settings s = defaults;
+  s.grid_style = 0;
+  s.physical_colour = ColourChoice{4, 0};
+  s.general_colour = ColourChoice{0, 0};
+  s.biorhythm_grid_colour = ColourChoice{2, 0};
+  draw_openings({{defaults, true, -1}, {s, false, -1}});
+  const Drawn& kept = drawn[1];
+  EXPECT_EQ(pixel(kept, 128, 170), kBlack);      // switch 0: upper circle
+  EXPECT_EQ(pixel(kept, 128, 185), kRed);        // and lower
+  EXPECT_EQ(pixel(kept, 314, 188), kRed);        // physical: R
+  EXPECT_EQ(pixel(kept, 344, 188), kLightGrey);  // no longer B
+  EXPECT_EQ(pixel(kept, 344, 233), kBlack);      // general: its black dot
+  EXPECT_EQ(pixel(kept, 359, 233), kLightGrey);  // without the light dot
+  EXPECT_EQ(pixel(kept, 308, 255), kBlack);      // monthly grid: R off
+  EXPECT_EQ(pixel(kept, 308, 270), kRed);        // G on
+  EXPECT_EQ(pixel(kept, 308, 285), kBlack);      // B off
+  EXPECT_EQ(pixel(kept, 308, 300), kBlack);      // L off
+}
