@@ -46,38 +46,38 @@ constexpr int kSize = 128;
 
 void draw_icon() {
   setviewport(0, 0, 639, 479, 1);
-  setfillstyle(1, 1);  // blue, as the main screen's frame
+  setfillstyle(SOLID_FILL, BLUE);  // as the main screen's frame
   bar(0, 0, kSize - 1, kSize - 1);
-  setfillstyle(1, 7);  // the light grey panel
+  setfillstyle(SOLID_FILL, LIGHTGRAY);  // the panel
   bar(8, 12, 119, 115);
-  setcolor(15);  // raised bevel: white top and left, dark grey bottom and right
+  setcolor(WHITE);  // raised bevel: white top and left, dark grey bottom and right
   line(8, 12, 119, 12);
   line(8, 12, 8, 115);
   line(9, 13, 118, 13);
   line(9, 13, 9, 114);
-  setcolor(8);
+  setcolor(DARKGRAY);
   line(8, 115, 119, 115);
   line(119, 12, 119, 115);
   line(9, 114, 118, 114);
   line(118, 13, 118, 114);
-  setfillstyle(1, 3);  // cyan title strip
+  setfillstyle(SOLID_FILL, CYAN);  // the title strip
   bar(12, 16, 115, 25);
-  setcolor(14);
+  setcolor(YELLOW);
   for (int x = 20; x <= 100; x += 16) line(x, 20, x + 8, 20);  // the title, as yellow dashes
 
   setviewport(14, 30, 113, 109, 1);  // the chart: 100 x 80
-  setcolor(8);
-  setlinestyle(1, 0, 1);  // dotted grid
+  setcolor(DARKGRAY);
+  setlinestyle(DOTTED_LINE, 0, NORM_WIDTH);  // the grid
   for (int x = 0; x <= 99; x += 11) line(x, 0, x, 79);
   for (int y = 0; y <= 79; y += 10) line(0, y, 99, y);
-  setlinestyle(0, 0, 1);
+  setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
   line(0, 40, 99, 40);  // the zero line
 
-  setlinestyle(0, 0, 3);
+  setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
   const struct {
     double period, phase;
     int colour;
-  } cycles[] = {{23, 0.0, 12}, {28, 9.0, 10}, {33, 20.0, 9}};
+  } cycles[] = {{23, 0.0, LIGHTRED}, {28, 9.0, LIGHTGREEN}, {33, 20.0, LIGHTBLUE}};
   for (const auto& c : cycles) {
     setcolor(c.colour);
     for (int x = 0; x <= 99; ++x) {
@@ -87,7 +87,7 @@ void draw_icon() {
       else lineto(x, y);
     }
   }
-  setlinestyle(0, 0, 1);
+  setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
 }
 
 // Writes size x size RGB pixels as a PNG file, making its folder first.
