@@ -328,6 +328,10 @@ void keep_picture() {
     kept.block.clear();  // without the memory every opening draws the whole dialog
     return;
   }
+  if (kept.block.empty() || kept.shadow.empty()) {
+    kept.block.clear();
+    return;
+  }
   setviewport(0, 0, getmaxx(), getmaxy(), 1);
   getimage(kWindowX1, kWindowY1, kBlockX2, kBlockY2, kept.block.data());
   getimage(kShadowX1, kShadowY, kWindowX2, kShadowY, kept.shadow.data());
