@@ -1,6 +1,7 @@
 #include "platform/display/frame.h"
 
 #include <cstring>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -52,6 +53,17 @@ void indices_to_rgb(const uint8_t* indices, uint32_t* rgb, int count) {
   uint32_t lut[16];
   for (int i = 0; i < 16; ++i) lut[i] = palette_colour(i);
   for (int i = 0; i < count; ++i) rgb[i] = lut[indices[i] & 15];
+}
+
+std::vector<uint8_t> enlarge_picture(const uint8_t* indices, int width, int height, int scale) {
+  const size_t out_width = static_cast<size_t>(width) * scale;
+  std::vector<uint8_t> out(out_width * height * scale);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = out.data() + static_cast<size_t>(y) * scale * out_width;
+    for (int x = 0; x < width; ++x) std::memset(row + static_cast<size_t>(x) * scale, indices[y * width + x], scale);
+    for (int k = 1; k < scale; ++k) std::memcpy(row + k * out_width, row, out_width);
+  }
+  return out;
 }
 
 }  // namespace platform

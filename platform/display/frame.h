@@ -47,6 +47,9 @@ bool write_png(const char* path, const uint32_t* rgb, int width, int height, std
 // Writes a 640 x 480 frame of indices as an RGB PNG file through the current palette.
 bool write_frame_png(const char* path, const uint8_t* indices, std::string* error);
 
+// The picture enlarged scale times in each direction, nearest neighbour (scale >= 1).
+std::vector<uint8_t> enlarge_picture(const uint8_t* indices, int width, int height, int scale);
+
 // A picture of indices (width x height, row-major, (x, y) at [y * width + x]) as the bytes of
 // a 16-colour PCX file: version 5, run-length encoded, four one-bit planes a line, the current
 // palette in the header (frame_pcx.cpp, in every build).

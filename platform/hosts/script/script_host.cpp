@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -108,6 +109,31 @@ std::string printable(const std::string& text) {
   return out;
 }
 
+// Writes a shot: a PNG, or a PCX for a name ending in .pcx (any case), enlarged scale times.
+bool write_shot(const fs::path& path, const std::vector<uint8_t>& pixels, int scale,
+                std::string* why) {
+  std::string extension = path.extension().string();
+  for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const bool pcx = extension == ".pcx";
+  if (!pcx && scale == 1) return write_frame_png(path.c_str(), pixels.data(), why);
+  const std::vector<uint8_t> picture =
+      scale == 1 ? pixels : enlarge_picture(pixels.data(), kFrameWidth, kFrameHeight, scale);
+  const int w = kFrameWidth * scale, h = kFrameHeight * scale;
+  if (!pcx) {
+    std::vector<uint32_t> rgb(picture.size());
+    indices_to_rgb(picture.data(), rgb.data(), static_cast<int>(picture.size()));
+    return write_png(path.c_str(), rgb.data(), w, h, why);
+  }
+  const std::vector<uint8_t> bytes = encode_pcx(picture.data(), w, h);
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) {
+    *why = "cannot write " + path.string();
+    return false;
+  }
+  return true;
+}
+
 void carry_out(const Event& event) {
   const ScriptCommand& c = *event.command;
   switch (event.kind) {
@@ -131,7 +157,7 @@ void carry_out(const Event& event) {
       std::vector<uint8_t> pixels(kFramePixels);
       compose_display(pixels.data(), c.pointer);
       std::string why;
-      if (!write_frame_png(resolve(c.text).c_str(), pixels.data(), &why)) {
+      if (!write_shot(resolve(c.text), pixels, c.scale, &why)) {
         machine.script_error = true;
         machine.error = line_prefix(c.line) + why;
         stop_program();
@@ -345,10 +371,16 @@ std::string parse_line(const std::string& raw, int line, bool* settings_closed, 
     if (!parse_int(w[1], 0, 1000000000, &ms)) return "not a time in ms: " + w[1];
     s->wait(static_cast<unsigned>(ms));
   } else if (cmd == "shot") {
-    if (args < 1 || args > 2 || (args == 2 && w[2] != "pointer")) {
-      return wrong_args("shot FILE [pointer]");
+    bool pointer = false;
+    long long scale = 1;
+    size_t i = 2;
+    if (i <= args && w[i] == "pointer") pointer = (++i, true);
+    if (i + 1 <= args && w[i] == "scale") {
+      if (!parse_int(w[i + 1], 1, 16, &scale)) return "scale must be 1..16: " + w[i + 1];
+      i += 2;
     }
-    s->shot(w[1], args == 2);
+    if (args < 1 || i <= args) return wrong_args("shot FILE [pointer] [scale N]");
+    s->shot(w[1], pointer, static_cast<int>(scale));
   } else if (cmd == "print") {
     if (args != 0) return "print takes nothing";
     s->print();
@@ -558,8 +590,9 @@ Script& Script::wait(unsigned ms) {
   return *this;
 }
 
-Script& Script::shot(const std::string& file, bool with_pointer) {
+Script& Script::shot(const std::string& file, bool with_pointer, int scale) {
   ScriptCommand& c = add(*this, ScriptCommand::Kind::shot);
+  c.scale = scale;
   c.text = file;
   c.pointer = with_pointer;
   return *this;

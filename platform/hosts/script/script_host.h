@@ -33,7 +33,10 @@
 //   type TEXT            the rest of the line, one key a character 250 ms apart, the first at
 //                        once; the next command falls due 250 ms after the last character
 //   wait MS              the next command falls due MS ms later
-//   shot FILE [pointer]  the frame as a PNG (with the mouse pointer when asked)
+//   shot FILE [pointer] [scale N]
+//                        the frame as a PNG, or a 16-colour PCX when FILE ends in .pcx (with
+//                        the mouse pointer when asked), enlarged N times (1..16, nearest
+//                        neighbour) when asked
 //   print                what the window's Ctrl+P does (the print key's action, print_key.h),
 //                        logged as `print MESSAGE`; files it writes go into the run's directory
 // Settings lines (date, archive, fail) come before the first other command. Paths are
@@ -66,6 +69,7 @@ struct ScriptCommand {
   bool extended = false;        // key: sent as 0 then code
   std::string text;             // type: code page 437 codes; shot: the file
   bool pointer = false;         // shot: with the mouse pointer
+  int scale = 1;                // shot: enlargement, 1..16
   unsigned ms = 0;              // wait
   std::function<void()> probe;  // call: run at the command's time
 };
@@ -99,7 +103,7 @@ struct Script {
   Script& key_name(const std::string& name);
   Script& type(const std::string& utf8_text);
   Script& wait(unsigned ms);
-  Script& shot(const std::string& file, bool with_pointer = false);
+  Script& shot(const std::string& file, bool with_pointer = false, int scale = 1);
   Script& print();
   Script& call(std::function<void()> probe);
 };

@@ -338,6 +338,48 @@ long png_pixel(const std::string& path, int x, int y) {
   return p[0] << 16 | p[1] << 8 | p[2];
 }
 
+TEST(run_script, shot_enlarges_and_writes_pcx_by_the_name) {
+  const fs::path dir = fs::current_path();
+  const std::string big = (dir / "host_script_test_big.png").string();
+  const std::string pcx = (dir / "host_script_test_shot.PCX").string();
+  const platform::RunResult r = platform::run_script(
+      parsed("wait 5\nshot " + big + " scale 3\nshot " + pcx), [] {
+        std::memset(platform::frame_pixels(), 1, platform::kFramePixels);  // blue
+        platform::frame_pixels()[10 * 640 + 20] = 14;                        // one yellow pixel
+        for (;;) kbhit();
+        return 0;
+      }, nullptr);
+  EXPECT_TRUE(r.ended_by_script);
+  // Pixel (20, 10) covers (60..62, 30..32) of the enlarged picture.
+  EXPECT_EQ(png_pixel(big, 60, 30), 0xFFFF55);
+  EXPECT_EQ(png_pixel(big, 62, 32), 0xFFFF55);
+  EXPECT_EQ(png_pixel(big, 63, 32), 0x0000AA);
+  EXPECT_EQ(png_pixel(big, 1919, 1439), 0x0000AA);
+  std::ifstream png_file(big, std::ios::binary);
+  const std::string png((std::istreambuf_iterator<char>(png_file)), std::istreambuf_iterator<char>());
+  ASSERT_GT(png.size(), 24u);
+  auto be32 = [&](size_t at) {
+    return (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) | (uint8_t(png[at + 2]) << 8) | uint8_t(png[at + 3]);
+  };
+  EXPECT_EQ(be32(16), 1920);  // the header's width and height
+  EXPECT_EQ(be32(20), 1440);
+  std::ifstream in(pcx, std::ios::binary);
+  const std::string head((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(head.size(), 128u);
+  EXPECT_EQ(head[0], 0x0A);
+  EXPECT_EQ(head[1], 5);
+  EXPECT_EQ(head[65], 4);
+  fs::remove(big);
+  fs::remove(pcx);
+  for (const char* wrong : {"shot a.png scale", "shot a.png scale 0", "shot a.png scale 17",
+                            "shot a.png 2", "shot a.png scale 2 pointer"}) {
+    platform::Script s;
+    std::string error;
+    EXPECT_FALSE(platform::parse_script(wrong, &s, &error, nullptr)) << wrong;
+  }
+  EXPECT_EQ(parsed("shot a.png pointer scale 4").commands.at(0).scale, 4);
+}
+
 TEST(run_script, shot_writes_the_frame_with_the_pointer_when_asked) {
   const fs::path dir = fs::current_path();
   const platform::RunResult r = platform::run_script(
