@@ -1,4 +1,5 @@
-// ondara_replay_it / ondara_replay_en SCRIPT: the program on the scripted virtual PC.
+// ondara_replay_it / ondara_replay_en [--count original|calendar] SCRIPT: the program on the
+// scripted virtual PC, its charts drawn on the day count named (the original by default).
 //
 // Reads the script file, checks it line by line, runs the program under it (writing the
 // PNGs that its `shot` lines ask for) and prints the event log on standard output: one
@@ -14,6 +15,7 @@
 #include <system_error>
 
 #include "archive/names.h"
+#include "charts/charts.h"
 #include "platform/host.h"
 #include "platform/hosts/script/script_host.h"
 
@@ -59,15 +61,19 @@ int replay(const char* name, const std::string& path) {
 
 int main(int argc, char** argv) {
   const char* name = argc > 0 ? argv[0] : "ondara_replay";
-  if (argc != 2) {
-    std::cerr << "usage: " << name << " SCRIPT\n";
+  const std::string count = argc == 4 ? argv[2] : "";
+  if (!(argc == 2 || (argc == 4 && std::string(argv[1]) == "--count" &&
+                      (count == "original" || count == "calendar")))) {
+    std::cerr << "usage: " << name << " [--count original|calendar] SCRIPT\n";
     return 2;
   }
+  if (count == "calendar") chart_day_count = DayCount::calendar;
+  const char* script = argv[argc - 1];
   try {
-    return replay(name, argv[1]);
+    return replay(name, script);
   } catch (const std::exception& e) {
     std::cout.flush();
-    std::cerr << name << ": " << argv[1] << ": " << e.what() << "\n";
+    std::cerr << name << ": " << script << ": " << e.what() << "\n";
     return 2;
   }
 }

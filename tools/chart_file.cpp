@@ -1,0 +1,315 @@
+#include "tools/chart_file.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <sstream>
+
+#include "platform/display/picture_file.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace chart_file {
+namespace {
+
+// The longest entry text the archive dialog's line takes.
+constexpr size_t kEntryMaxLength = 33;
+// How long the replay program may take to draw a chart.
+constexpr int kRenderTimeoutMs = 30000;
+
+struct ColourName {
+  const char* name;
+  ColourChoice choice;
+};
+constexpr ColourName kCurveColours[] = {
+    {"blue", {1, 0}}, {"green", {2, 0}}, {"red", {4, 0}},
+    {"light-blue", {1, 1}}, {"light-green", {2, 1}}, {"light-red", {4, 1}},
+};
+constexpr ColourName kGeneralColours[] = {
+    {"red", {4, 0}}, {"green", {2, 0}}, {"black", {0, 0}},
+    {"dark-grey", {0, 1}}, {"light-red", {4, 1}}, {"light-green", {2, 1}},
+};
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string date_line(const DateYMD& d) {
+  return std::to_string(d.day) + "-" + std::to_string(d.month) + "-" + std::to_string(d.year);
+}
+
+// Clicks in the setup dialog that turn the default settings into the wanted ones, then Save.
+void setup_clicks(const Settings& want, std::ostringstream& s) {
+  const Settings from = Settings{1, 1, 1, 1, {1, 0}, {4, 0}, {2, 0}, {0, 1}, {1, 1}, {4, 1}};
+  if (std::memcmp(&from, &want, sizeof want) == 0) return;
+  s << "# SetUp: the grid style and colours\nclick 35 30\nwait 600\n";
+  auto click = [&](int x, int y) { s << "click " << x << " " << y << "\nwait 250\n"; };
+  if (want.grid_style != from.grid_style) click(130, want.grid_style != 0 ? 170 : 185);
+  const ColourChoice* have[4] = {&from.physical_colour, &from.emotional_colour, &from.mental_colour,
+                                 &from.general_colour};
+  const ColourChoice* wanted[4] = {&want.physical_colour, &want.emotional_colour,
+                                   &want.mental_colour, &want.general_colour};
+  for (int r = 0; r < 4; ++r) {
+    const int y = 187 + 15 * r;
+    if (wanted[r]->rgb != have[r]->rgb) {
+      click(wanted[r]->rgb == 4 ? 318 : wanted[r]->rgb == 2 ? 333 : 348, y);
+    }
+    if (wanted[r]->light != have[r]->light) click(363, y);
+  }
+  const ColourChoice* grid_have[2] = {&from.biorhythm_grid_colour, &from.general_grid_colour};
+  const ColourChoice* grid_want[2] = {&want.biorhythm_grid_colour, &want.general_grid_colour};
+  const int rows[2][4] = {{255, 270, 284, 302}, {324, 340, 355, 371}};
+  for (int g = 0; g < 2; ++g) {
+    if (grid_want[g]->rgb != grid_have[g]->rgb) {
+      click(330, rows[g][grid_want[g]->rgb == 4 ? 0 : grid_want[g]->rgb == 2 ? 1 : 2]);
+    }
+    if (grid_want[g]->light != grid_have[g]->light) click(330, rows[g][3]);
+  }
+  s << "# Save\nclick 320 400\nwait 600\n";
+}
+
+// Runs the replay program on the script; false with the reason when it does not end the
+// script as planned.
+bool run_replay(const Request& r, const std::string& script, std::string* why) {
+  int out_pipe[2];
+  if (pipe(out_pipe) != 0) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 2);
+  posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
+  std::vector<std::string> args = {r.replay_program};
+  if (r.count == DayCount::calendar) args.insert(args.end(), {"--count", "calendar"});
+  args.push_back(script);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  const int spawned = posix_spawn(&pid, r.replay_program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out_pipe[1]);
+  if (spawned != 0) {
+    close(out_pipe[0]);
+    *why = "cannot run " + r.replay_program + ": " + std::strerror(spawned);
+    return false;
+  }
+  std::string log;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRenderTimeoutMs);
+  bool timed_out = false;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) {
+      timed_out = true;
+      break;
+    }
+    pollfd p{out_pipe[0], POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
+    char buf[1024];
+    const ssize_t n = read(out_pipe[0], buf, sizeof buf);
+    if (n > 0) log.append(buf, static_cast<size_t>(n));
+    else if (n == 0 || errno != EINTR) break;
+  }
+  close(out_pipe[0]);
+  if (timed_out) kill(pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (timed_out) {
+    *why = "the program took too long to draw the chart";
+    return false;
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+      log.find("end of script") == std::string::npos) {
+    std::string last = log;
+    while (!last.empty() && last.back() == '\n') last.pop_back();
+    last = last.substr(last.rfind('\n') == std::string::npos ? 0 : last.rfind('\n') + 1);
+    *why = "the program did not draw the chart" + (last.empty() ? std::string() : " (" + last + ")");
+    return false;
+  }
+  return true;
+}
+
+// The temporary folder of one drawing, removed when it goes.
+struct TempFolder {
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "ondara-chart-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+Outcome failure(int status, const std::string& message) { return Outcome{status, message}; }
+
+bool read_file(const fs::path& path, std::vector<uint8_t>* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+}  // namespace
+
+bool kind_of(const std::string& path, Kind* kind) {
+  const std::string extension = lower(fs::path(path).extension().string());
+  if (extension == ".png") *kind = Kind::png;
+  else if (extension == ".pcx") *kind = Kind::pcx;
+  else if (extension == ".pdf") *kind = Kind::pdf;
+  else if (extension == ".svg") *kind = Kind::svg;
+  else return false;
+  return true;
+}
+
+bool read_colours(const std::string& text, Settings* settings, std::string* why) {
+  std::stringstream items(text);
+  std::string item;
+  while (std::getline(items, item, ',')) {
+    const size_t eq = item.find('=');
+    if (eq == std::string::npos) {
+      *why = "'" + item + "' is not CURVE=COLOUR";
+      return false;
+    }
+    const std::string curve = lower(item.substr(0, eq)), colour = lower(item.substr(eq + 1));
+    ColourChoice* target = nullptr;
+    bool general = false;
+    if (curve == "physical") target = &settings->physical_colour;
+    else if (curve == "emotional") target = &settings->emotional_colour;
+    else if (curve == "mental") target = &settings->mental_colour;
+    else if (curve == "general") target = &settings->general_colour, general = true;
+    else if (curve == "grid") target = &settings->biorhythm_grid_colour;
+    else if (curve == "general-grid") target = &settings->general_grid_colour;
+    if (!target) {
+      *why = "no curve or grid '" + curve +
+             "' (physical, emotional, mental, general, grid, general-grid)";
+      return false;
+    }
+    bool found = false;
+    for (const ColourName& c : general ? std::span<const ColourName>(kGeneralColours)
+                                       : std::span<const ColourName>(kCurveColours)) {
+      if (colour == c.name) {
+        *target = c.choice;
+        found = true;
+      }
+    }
+    if (!found) {
+      *why = "the " + curve + " " + (curve.find("grid") != std::string::npos ? "" : "curve ") +
+             "cannot be '" + colour + "' (" +
+             (general ? "red, green, black, dark-grey, light-red, light-green"
+                      : "blue, green, red, light-blue, light-green, light-red") + ")";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool read_grid(const std::string& text, Settings* settings) {
+  if (text == "squared") settings->grid_style = 1;
+  else if (text == "millimetred") settings->grid_style = 0;
+  else return false;
+  return true;
+}
+
+std::string screen_script(const Request& r, const std::string& shot_path) {
+  std::ostringstream s;
+  s << "# The chart of one person's month, as the window shows it after Draw.\n";
+  s << "date " << date_line(r.month) << "\n";
+  if (!r.archive.empty() && r.list_index >= 0) s << "archive " << r.archive << "\n";
+  s << "wait 100\nclick 330 245\nwait 1000\n";
+  s << "# DATA: the archive dialog\nclick 540 442\nwait 600\n";
+  if (!r.archive.empty() && r.list_index >= 0) {
+    for (int page = 0; page < r.list_index / 7; ++page) s << "click 575 350\nwait 300\n";
+    s << "click 400 " << 232 + 15 * (r.list_index % 7) << "\nwait 600\n";
+  } else {
+    const std::string entry = r.name.empty() ? r.birth_text : r.name + "," + r.birth_text;
+    s << "click 400 378\nwait 400\ntype " << entry << "\nkey enter\nwait 600\n";
+  }
+  setup_clicks(r.settings, s);
+  s << "# the forecast field: Enter confirms today's date, a day of the month\n";
+  s << "click 370 443\nwait 400\nkey enter\nwait 300\n";
+  s << "# Draw\nclick 100 442\nwait 600\nmove 300 470\n";
+  s << "shot " << shot_path;
+  if (r.scale > 1) s << " scale " << r.scale;
+  s << "\n";
+  return s.str();
+}
+
+std::string replay_program_beside(const std::string& self, SheetLanguage language) {
+  const std::string name = language == SheetLanguage::it ? "ondara_replay_it" : "ondara_replay_en";
+  const fs::path dir = fs::path(self).parent_path();
+  std::error_code ec;
+  if (fs::exists(dir / name, ec)) return (dir / name).string();
+  return (dir / ".." / "libexec" / "ondara" / name).lexically_normal().string();
+}
+
+Outcome write_chart(const Request& r) {
+  Kind kind;
+  if (!kind_of(r.out, &kind)) {
+    return failure(2, r.out + ": unknown kind of file (.png, .pcx, .pdf or .svg)");
+  }
+  if (r.scale < 1 || r.scale > 16) return failure(2, "--scale must be 1..16");
+  std::error_code ec;
+  if (!r.force && fs::exists(fs::symlink_status(r.out, ec))) {
+    return failure(1, r.out + " exists (--force writes over it)");
+  }
+  std::vector<uint8_t> bytes;
+  if (kind == Kind::pdf || kind == Kind::svg) {
+    ChartSheet sheet;
+    sheet.birth = r.birth;
+    sheet.month = r.month;
+    sheet.person = r.name;
+    sheet.language = r.language;
+    sheet.paper = r.paper;
+    sheet.count = r.count;
+    sheet.colours = r.settings;
+    std::string error;
+    bytes = render_chart_sheet(sheet, kind == Kind::pdf ? SheetFormat::pdf : SheetFormat::svg, &error);
+    if (bytes.empty()) return failure(1, "cannot draw the sheet: " + error);
+  } else {
+    const bool typed = r.archive.empty() || r.list_index < 0;
+    if (typed) {
+      const std::string entry = r.name.empty() ? r.birth_text : r.name + "," + r.birth_text;
+      bool plain = entry.size() <= kEntryMaxLength;
+      for (unsigned char c : entry) plain = plain && c >= 32 && c <= 126;
+      if (!plain) {
+        return failure(2, "'" + entry + "' cannot be typed into the archive dialog (at most 33 "
+                          "plain ASCII characters); name the person with --person instead");
+      }
+    }
+    TempFolder temp;
+    if (temp.path.empty()) return failure(1, "cannot make a temporary folder");
+    const fs::path shot = temp.path / (kind == Kind::pcx ? "chart.pcx" : "chart.png");
+    const fs::path script = temp.path / "chart.script";
+    std::ofstream(script) << screen_script(r, shot.string());
+    std::string why;
+    if (!run_replay(r, script.string(), &why)) return failure(1, why);
+    if (!read_file(shot, &bytes) || bytes.empty()) return failure(1, "the program wrote no picture");
+  }
+  const int err = platform::save_file_whole(r.out.c_str(), bytes, r.force);
+  if (err == EEXIST) return failure(1, r.out + " exists (--force writes over it)");
+  if (err != 0) return failure(1, "cannot write " + r.out + ": " + std::strerror(err));
+  return {};
+}
+
+}  // namespace chart_file
