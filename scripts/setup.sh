@@ -31,9 +31,17 @@ if ! command -v node >/dev/null 2>&1; then missing+=(nodejs); fi
 if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+# One line of what is installed; apt's and dpkg's own output goes to a log, shown only when
+# the installation fails.
 echo "setup: installing ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+log=$(mktemp "${TMPDIR:-/tmp}/ondara-setup.XXXXXX.log")
+if ! { $sudo apt-get update -q &&
+       $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"; } </dev/null >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "setup: installing failed (the log above is kept in $log)" >&2
+  exit 1
+fi
+rm -f "$log"
