@@ -11,7 +11,7 @@ build=$root/${FUZZ_BUILD:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 targets=(dates archive script)
 
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DONDARA_WERROR=ON \
   -DONDARA_FUZZ=ON -DONDARA_TESTS=OFF -DONDARA_BENCH=OFF -DONDARA_SDL=OFF >/dev/null
 for t in "${targets[@]}"; do
   cmake --build "$build" -j "$(nproc)" --target "${t}_fuzz" >/dev/null

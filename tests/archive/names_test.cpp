@@ -291,9 +291,11 @@ TEST(load_archive, random_bytes_give_only_sound_entries) {
       if (c == 0x1A) c = 'x';  // keep the whole file in play
       file += static_cast<char>(c);
       if (c == '\n' && random() % 3 == 0) {
-        file += "N" + std::to_string(random() % 1000) + "," + std::to_string(1 + random() % 28) +
-                "-" + std::to_string(1 + random() % 12) + "-19" +
-                std::to_string(10 + random() % 90) + "\n";
+        const long number = random() % 1000, day = 1 + random() % 28, month = 1 + random() % 12,
+                   year = 10 + random() % 90;
+        char line[40];
+        std::snprintf(line, sizeof line, "N%ld,%ld-%ld-19%ld\n", number, day, month, year);
+        file += line;
       }
     }
     write_archive(file);

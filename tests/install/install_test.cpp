@@ -35,7 +35,12 @@ std::string run(const std::string& command, int* status) {
   return out;
 }
 
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string quoted(const fs::path& p) {
+  std::string q = p.string();
+  q.insert(q.begin(), '\'');
+  q += '\'';
+  return q;
+}
 
 bool executable(const fs::path& p) {
   struct stat st;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
 
 #include "platform/graphics/graphics.h"
 
@@ -46,8 +47,9 @@ enum class Off { any, not_colour, background };
       else if (off == Off::background) right = is == background;
       if (right) continue;
       if (++wrong == 1) {
-        first = "(" + std::to_string(x) + "," + std::to_string(y) + ") is " + std::to_string(is) +
-                (glyph ? " on a glyph" : " off the glyphs");
+        std::ostringstream where;
+        where << "(" << x << "," << y << ") is " << is << (glyph ? " on a glyph" : " off the glyphs");
+        first = where.str();
       }
     }
   }
