@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/print.h"
+#include "app/options.h"
 #include "app/screens.h"
 #include "app/toolbar.h"
 #include "archive/names.h"
@@ -16,6 +17,7 @@
 #include "toolkit/draw.h"
 #include "toolkit/mouse.h"
 
+ProgramOptions program_options;
 char last_entry_text[40];
 int16_t quit_requested;
 int16_t redraw_requested;
@@ -63,7 +65,11 @@ void take_over_entry() {
 
 int ondara_main() {
   register_print_key();
-  load_archive();
+  if (program_options.archive.empty()) {
+    load_archive();
+  } else {
+    load_archive_from(program_options.archive.c_str());
+  }
   start_graphics();
   show_splash();
   draw_main_screen();

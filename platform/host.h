@@ -33,8 +33,19 @@ bool may_alloc_block();
 bool may_register_graphics();
 bool mouse_driver_present();
 
+// What a program's command line may ask of a window host: its window in full screen, and
+// its whole-number scale (0 for the largest that fits).
+struct WindowSettings {
+  bool fullscreen = false;
+  int scale = 0;
+};
+
 }  // namespace host
 
 // The program's entry point, supplied by the program (app/); hosts run it through
 // platform::run_program.
 int ondara_main();
+// The program's command line, supplied by the program for a host started with one (the
+// window host): read before anything else runs. Returns -1 to go on and run the program, with
+// *window filled in; otherwise the status to end with at once.
+int ondara_command_line(int argc, char** argv, host::WindowSettings* window);

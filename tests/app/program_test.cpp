@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/options.h"
 #include "app/program.h"
 #include "archive/names.h"
 #include "tests/app/scenario.h"
@@ -226,6 +227,27 @@ TEST(ondara_main, archive_file_read_at_start) {
   ASSERT_EQ(name_list.count, 2);
   EXPECT_STREQ(name_list.entries[0], "Bianchi Anna,3-3-1970");
   EXPECT_STREQ(name_list.entries[1], "Verdi Luca,1-12-1985");
+}
+
+TEST(ondara_main, archive_named_on_the_command_line_is_read_instead_of_NOMI_RTM) {
+  platform::Script s;
+  s.set_archive(scenario::write_archive("Verdi Luca,1-12-1985\n"));
+  program_options.archive = scenario::write_archive("Neri Sara,9-9-1999\nBo,2-2-1950\n");
+  scenario::leave_splash(s);
+  scenario::run(s);
+  ASSERT_EQ(name_list.count, 2);
+  EXPECT_STREQ(name_list.entries[0], "Bo,2-2-1950");
+  EXPECT_STREQ(name_list.entries[1], "Neri Sara,9-9-1999");
+}
+
+TEST(ondara_main, missing_archive_named_on_the_command_line_is_an_empty_list) {
+  platform::Script s;
+  s.set_archive(scenario::write_archive("Verdi Luca,1-12-1985\n"));
+  program_options.archive = scenario::write_archive("") + ".missing";
+  scenario::leave_splash(s);
+  const platform::RunResult r = scenario::run(s);
+  EXPECT_TRUE(r.ended_by_script);
+  EXPECT_EQ(name_list.count, 0);
 }
 
 }  // namespace

@@ -70,6 +70,8 @@ struct Sdl {
   int64_t title_until_us = 0;         // when the print key's message leaves the title, 0 none
   bool events_came = false;           // the last look found events
 
+  host::WindowSettings settings;      // asked for on the command line
+
   bool audio_tried = false;           // opening the audio device was attempted
   SDL_AudioDeviceID audio = 0;        // 0 when there is no audio device
   std::atomic<unsigned> frequency{0}; // the tone to play, 0 for silence
@@ -350,6 +352,8 @@ bool sound_card_present() {
   return false;
 }
 
+void sdl_window_settings(const host::WindowSettings& settings) { sdl.settings = settings; }
+
 void sdl_shutdown() {
   if (sdl.audio) SDL_CloseAudioDevice(sdl.audio);
   sdl.audio = 0;
@@ -384,15 +388,17 @@ bool open_display(char* reason, size_t reason_size) {
     }
     sdl.video = true;
   }
-  // The largest whole scale at which the window fits the desktop's usable area.
-  int scale = 1;
+  // The scale asked for, or the largest whole scale at which the window fits the desktop's
+  // usable area.
+  int scale = std::max(1, sdl.settings.scale);
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+  if (sdl.settings.scale == 0 && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     scale = std::max(1, std::min(usable.w / platform::kFrameWidth, usable.h / platform::kFrameHeight));
   }
   sdl.window = SDL_CreateWindow("Ondara", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 platform::kFrameWidth * scale, platform::kFrameHeight * scale,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN |
+                                    (sdl.settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!sdl.window) return fail(reason, reason_size, "cannot open a window");
   SDL_SetWindowMinimumSize(sdl.window, platform::kFrameWidth, platform::kFrameHeight);
   set_window_icon();

@@ -4,7 +4,12 @@
 
 #include <cstdint>
 
+#include "platform/host.h"
+
 namespace platform {
+
+// The window settings asked for on the command line; called before the program runs.
+void sdl_window_settings(const host::WindowSettings& settings);
 
 // Closes the window and the audio device and leaves SDL; called once the program has ended.
 void sdl_shutdown();

@@ -33,6 +33,9 @@ long cpu_ticks() {
 
 }  // namespace
 
+// The probe takes no options.
+int ondara_command_line(int, char**, host::WindowSettings*) { return -1; }
+
 int ondara_main() {
   char reason[512];
   if (!host::open_display(reason, sizeof reason)) {

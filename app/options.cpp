@@ -1,0 +1,62 @@
+// The window programs' options, read with CLI11, and the command-line entry that the window
+// host calls before the program runs.
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+
+#include "app/version.h"
+#include "platform/host.h"
+
+namespace {
+
+std::string program_name(const char* argv0) {
+  std::string name = argv0 && *argv0 ? argv0 : "ondara";
+  const size_t slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
+int read_options(int argc, const char* const* argv, ProgramOptions* options, std::ostream& out,
+                 std::ostream& err) {
+  const std::string name = program_name(argc > 0 ? argv[0] : nullptr);
+  CLI::App app("Ondara, the biorhythm calculator: the physical, emotional and mental cycles of "
+               "one person over one month, in a window of its own.",
+               name);
+  app.set_version_flag("--version", name + " " + ONDARA_VERSION);
+  ProgramOptions read;
+  app.add_option("--archive", read.archive,
+                 "The names archive (default NOMI.RTM in the current directory)")
+      ->type_name("FILE");
+  app.add_flag("--fullscreen", read.fullscreen, "Start in full screen (Alt+Enter toggles)")
+      ->disable_flag_override();
+  app.add_option("--scale", read.scale,
+                 "Window scale 1 to " + std::to_string(kMaxScale) +
+                     " (default the largest that fits)")
+      ->type_name("N")
+      ->check(CLI::Range(1, kMaxScale).description(""));
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    app.exit(e, out, err);
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::string message = e.what();
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    err << name << ": " << message << " (" << name << " --help lists the options)\n";
+    return 2;
+  }
+  *options = read;
+  return -1;
+}
+
+int ondara_command_line(int argc, char** argv, host::WindowSettings* window) {
+  const int status = read_options(argc, argv, &program_options, std::cout, std::cerr);
+  window->fullscreen = program_options.fullscreen;
+  window->scale = program_options.scale;
+  return status;
+}

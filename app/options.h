@@ -1,0 +1,26 @@
+// The window programs' command line: GNU-style options read into one small record before
+// anything else runs. What concerns the window (full screen, scale) goes on to the host; the
+// rest stays with the program.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+struct ProgramOptions {
+  std::string archive;      // the names archive file; empty for NOMI.RTM in the current directory
+  bool fullscreen = false;  // start in full screen
+  int scale = 0;            // the window's whole-number scale; 0 for the largest that fits
+};
+
+// The largest --scale taken.
+inline constexpr int kMaxScale = 10;
+
+// Reads the options of argv (argv[0] names the program in the messages). Returns -1 when the
+// program is to run with *options; otherwise the status to end with at once: 0 after the
+// help or the version was written to out, 2 after one line about an unknown option or a bad
+// value was written to err.
+int read_options(int argc, const char* const* argv, ProgramOptions* options, std::ostream& out,
+                 std::ostream& err);
+
+// The options the running program was started with (all defaults when it read none).
+extern ProgramOptions program_options;
