@@ -28,6 +28,8 @@ int read_options(int argc, const char* const* argv, ProgramOptions* options, std
                "one person over one month, in a window of its own.",
                name);
   app.set_version_flag("--version", name + " " + ONDARA_VERSION);
+  // As with GNU programs, an option given twice takes its last value.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   ProgramOptions read;
   app.add_option("--archive", read.archive,
                  "The names archive (default NOMI.RTM in the current directory)")

@@ -54,6 +54,13 @@ TEST(read_options, each_option_sets_its_field) {
   EXPECT_EQ(o.options.scale, 10);
 }
 
+TEST(read_options, option_given_twice_takes_the_last_value) {
+  const Outcome o = read({"--archive", "a.rtm", "--scale", "2", "--archive", "b.rtm", "--scale=4"});
+  ASSERT_EQ(o.status, -1) << o.err;
+  EXPECT_EQ(o.options.archive, "b.rtm");
+  EXPECT_EQ(o.options.scale, 4);
+}
+
 TEST(read_options, help_lists_every_option_and_ends_with_status_0) {
   for (const char* help : {"--help", "-h"}) {
     const Outcome o = read({help});

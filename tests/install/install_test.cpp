@@ -78,9 +78,9 @@ TEST(install, puts_programs_entries_and_icons_where_the_system_looks) {
   ASSERT_EQ(status, 0) << log;
   const fs::path root = stage / "usr/local";
 
-  for (const char* program : {"bin/ondara_it", "bin/ondara_en", "bin/ondara_table",
+  for (const char* installed : {"bin/ondara_it", "bin/ondara_en", "bin/ondara_table",
                               "libexec/ondara/ondara-start"}) {
-    EXPECT_TRUE(executable(root / program)) << program;
+    EXPECT_TRUE(executable(root / installed)) << installed;
   }
   EXPECT_EQ(png_size(root / "share/icons/hicolor/64x64/apps/ondara.png"),
             (std::pair<unsigned, unsigned>{64, 64}));
@@ -99,14 +99,23 @@ TEST(install, puts_programs_entries_and_icons_where_the_system_looks) {
     EXPECT_EQ(entry(desktop, "Type"), "Application");
   }
 
-  // The starter runs the program in the home directory.
+  // The starter runs the program in the home folder with the user's names archive: in the
+  // data folder, or ~/NOMI.RTM where only that exists; the program's own arguments follow.
   const fs::path home = stage / "home";
   fs::create_directories(home);
-  const std::string where =
-      run("cd / && HOME=" + quoted(home) + " " + quoted(root / "libexec/ondara/ondara-start") + " pwd",
-          &status);
+  const fs::path program = stage / "program";
+  std::ofstream(program) << "#!/bin/sh\npwd\nprintf '%s\\n' \"$@\"\n";
+  fs::permissions(program, fs::perms::owner_all);
+  const std::string start = "cd / && env -u XDG_DATA_HOME HOME=" + quoted(home) + " " +
+                            quoted(root / "libexec/ondara/ondara-start") + " " + quoted(program);
+  std::string said = run(start + " --scale 2", &status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(where, home.string() + "\n");
+  EXPECT_EQ(said, home.string() + "\n--archive\n" + home.string() +
+                      "/.local/share/ondara/NOMI.RTM\n--scale\n2\n");
+  std::ofstream(home / "NOMI.RTM") << "Rossi Mario,15-1-1960\n";
+  said = run(start, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(said, home.string() + "\n--archive\n" + home.string() + "/NOMI.RTM\n");
   if (!::testing::Test::HasFailure()) fs::remove_all(stage);
 }
 
