@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/version.h"
+#include "charts/charts.h"
 #include "platform/host.h"
 
 namespace {
@@ -41,6 +42,12 @@ int read_options(int argc, const char* const* argv, ProgramOptions* options, std
                      " (default the largest that fits)")
       ->type_name("N")
       ->check(CLI::Range(1, kMaxScale).description(""));
+  std::string count = "original";
+  app.add_option("--count", count,
+                 "Days from the birth date: original (every year 365.25 days, the default) or "
+                 "calendar")
+      ->type_name("original|calendar")
+      ->check(CLI::IsMember({"original", "calendar"}).description(""));
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
@@ -52,6 +59,7 @@ int read_options(int argc, const char* const* argv, ProgramOptions* options, std
     err << name << ": " << message << " (" << name << " --help lists the options)\n";
     return 2;
   }
+  read.count = count == "calendar" ? DayCount::calendar : DayCount::original;
   *options = read;
   return -1;
 }
@@ -60,5 +68,6 @@ int ondara_command_line(int argc, char** argv, host::WindowSettings* window) {
   const int status = read_options(argc, argv, &program_options, std::cout, std::cerr);
   window->fullscreen = program_options.fullscreen;
   window->scale = program_options.scale;
+  chart_day_count = program_options.count;
   return status;
 }

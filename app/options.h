@@ -6,10 +6,13 @@
 #include <iosfwd>
 #include <string>
 
+#include "engine/cycles.h"
+
 struct ProgramOptions {
   std::string archive;      // the names archive file; empty for NOMI.RTM in the current directory
   bool fullscreen = false;  // start in full screen
   int scale = 0;            // the window's whole-number scale; 0 for the largest that fits
+  DayCount count = DayCount::original;  // the day count the charts are drawn on
 };
 
 // The largest --scale taken.

@@ -2,6 +2,9 @@
 // the one-line refusal with status 2 of an unknown option or a bad value.
 #include "app/options.h"
 
+#include "charts/charts.h"
+#include "platform/host.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -33,6 +36,7 @@ TEST(read_options, none_runs_the_program_as_before) {
   EXPECT_EQ(o.options.archive, "");
   EXPECT_FALSE(o.options.fullscreen);
   EXPECT_EQ(o.options.scale, 0);
+  EXPECT_EQ(o.options.count, DayCount::original);
   EXPECT_EQ(o.out + o.err, "");
 }
 
@@ -52,6 +56,24 @@ TEST(read_options, each_option_sets_its_field) {
   o = read({"--scale", "10"});
   ASSERT_EQ(o.status, -1) << o.err;
   EXPECT_EQ(o.options.scale, 10);
+
+  o = read({"--count", "calendar"});
+  ASSERT_EQ(o.status, -1) << o.err;
+  EXPECT_EQ(o.options.count, DayCount::calendar);
+  o = read({"--count=calendar", "--count=original"});
+  ASSERT_EQ(o.status, -1) << o.err;
+  EXPECT_EQ(o.options.count, DayCount::original);
+}
+
+TEST(ondara_command_line, hands_the_window_settings_to_the_host_and_the_count_to_the_charts) {
+  const char* args[] = {"ondara_it", "--fullscreen", "--scale", "2", "--count", "calendar",
+                        nullptr};
+  host::WindowSettings window;
+  ASSERT_EQ(ondara_command_line(6, const_cast<char**>(args), &window), -1);
+  EXPECT_TRUE(window.fullscreen);
+  EXPECT_EQ(window.scale, 2);
+  EXPECT_EQ(chart_day_count, DayCount::calendar);
+  EXPECT_EQ(program_options.scale, 2);
 }
 
 TEST(read_options, option_given_twice_takes_the_last_value) {
@@ -67,7 +89,8 @@ TEST(read_options, help_lists_every_option_and_ends_with_status_0) {
     EXPECT_EQ(o.status, 0) << help;
     EXPECT_EQ(o.err, "");
     EXPECT_NE(o.out.find("Usage: ondara_en"), std::string::npos) << o.out;
-    for (const char* option : {"--archive FILE", "--fullscreen", "--scale N", "--version"}) {
+    for (const char* option : {"--archive FILE", "--fullscreen", "--scale N",
+                               "--count original|calendar", "--version"}) {
       EXPECT_NE(o.out.find(option), std::string::npos) << option << " in\n" << o.out;
     }
     EXPECT_EQ(o.options.archive, "untouched") << "the program does not run";
@@ -86,6 +109,8 @@ TEST(read_options, unknown_option_or_bad_value_is_one_line_and_status_2) {
       {"--bogus"},       {"-x"},          {"NOMI.RTM"},           {"--archive"},
       {"--scale"},       {"--scale", "0"}, {"--scale", "11"},     {"--scale", "2.5"},
       {"--scale", "two"}, {"--scale=-1"},  {"--fullscreen=no"},   {"--fullscreen", "--bogus"},
+      {"--count"},       {"--count", "julian"}, {"--count", "Calendar"}, {"--count="},
+      {"--count", "1"},  {"--count", "0"},
   };
   for (const auto& args : cases) {
     const Outcome o = read(args);
