@@ -9,7 +9,7 @@ WERROR  ?= ON
 FUZZ_SECONDS ?= 60
 PREFIX  ?= /usr/local
 
-.PHONY: all setup configure build run run-it test test-sanitize bench fuzz install clean web serve
+.PHONY: all setup configure build run run-it test test-sanitize bench fuzz install clean web serve deb test-deb
 
 all: build
 
@@ -39,6 +39,15 @@ test-sanitize:
 # Installs the programs, desktop entries and icon into PREFIX (DESTDIR=... stages them).
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, built with dpkg-buildpackage from a copy of the tree in build-deb/ and
+# checked with lintian; test-deb then checks the built .deb unpacked into a staging root.
+deb: setup
+	@JOBS=$(JOBS) bash scripts/deb.sh
+
+test-deb: deb build
+	@cd $(BUILD) && ONDARA_DEB=$$(ls $(CURDIR)/build-deb/ondara_*.deb | grep -v dbgsym) \
+	  ctest --output-on-failure -R '^Deb\.'
 
 # Prints the speed, idle, start-up and memory figures with their targets.
 bench: configure

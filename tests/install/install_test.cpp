@@ -99,6 +99,29 @@ TEST(install, puts_programs_entries_and_icons_where_the_system_looks) {
     EXPECT_EQ(entry(desktop, "Type"), "Application");
   }
 
+  // The manual pages and the AppStream metainfo carry the project's version; the sample
+  // archive is there to try the program with.
+  for (const char* page : {"ondara_en.1", "ondara_it.1", "ondara_table.1"}) {
+    std::ifstream in(root / "share/man/man1" / page);
+    std::string title;
+    ASSERT_TRUE(std::getline(in, title)) << page;
+    EXPECT_NE(title.find("\"Ondara " ONDARA_PROJECT_VERSION "\""), std::string::npos) << title;
+    const std::string complaints =
+        run("{ LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l -Tutf8 -Z " +
+                quoted(root / "share/man/man1" / page) + " 2>&1 >/dev/null; }",
+            &status);
+    EXPECT_EQ(complaints, "") << page;
+  }
+  const fs::path metainfo = root / "share/metainfo/org.example.ondara.metainfo.xml";
+  const std::string validation = run("appstreamcli validate --no-net " + quoted(metainfo), &status);
+  EXPECT_EQ(status, 0) << validation;
+  {
+    std::ifstream in(metainfo);
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(xml.find("<release version=\"" ONDARA_PROJECT_VERSION "\""), std::string::npos);
+  }
+  EXPECT_TRUE(fs::is_regular_file(root / "share/ondara/NOMI.RTM"));
+
   // The starter runs the program in the home folder with the user's names archive: in the
   // data folder, or ~/NOMI.RTM where only that exists; the program's own arguments follow.
   const fs::path home = stage / "home";

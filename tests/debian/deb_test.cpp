@@ -1,0 +1,200 @@
+// The built Debian package (ONDARA_DEB names the .deb; make test-deb builds it and sets it),
+// unpacked into a staging root with dpkg -x: its programs run and report the project's
+// version, its desktop entries pass desktop-file-validate and name programs it installs, its
+// metainfo passes appstreamcli validate, and its dependencies on the runtime libraries come
+// from ${shlibs:Depends}, worked out from the libraries the programs are linked with.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs a shell command; its standard output (and error when asked), and its exit status.
+std::string run(const std::string& command, int* status = nullptr, bool with_errors = false) {
+  std::string out;
+  FILE* p = popen((command + (with_errors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int r = pclose(p);
+  if (status) *status = WIFEXITED(r) ? WEXITSTATUS(r) : -1;
+  return out;
+}
+
+std::string quoted(const fs::path& p) {
+  std::string q = p.string();
+  q.insert(q.begin(), '\'');
+  q += '\'';
+  return q;
+}
+
+bool executable(const fs::path& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXOTH);
+}
+
+// The value of a key of a desktop entry file, or "".
+std::string entry(const fs::path& file, const std::string& key) {
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+  }
+  return "";
+}
+
+// The package named by ONDARA_DEB, unpacked once for all tests of this process.
+class Deb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* deb = std::getenv("ONDARA_DEB");
+    if (!deb || !*deb) GTEST_SKIP() << "no package named in ONDARA_DEB (make test-deb builds one)";
+    deb_ = deb;
+    ASSERT_TRUE(fs::is_regular_file(deb_)) << deb_;
+    root_ = fs::temp_directory_path() / ("ondara-deb-" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    int status = -1;
+    const std::string log = run("dpkg -x " + quoted(deb_) + " " + quoted(root_), &status, true);
+    ASSERT_EQ(status, 0) << log;
+  }
+  void TearDown() override {
+    if (!root_.empty() && !HasFailure()) fs::remove_all(root_);
+  }
+
+  std::string field(const std::string& name) const {
+    std::string value = run("dpkg-deb -f " + quoted(deb_) + " " + name);
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+
+  fs::path deb_, root_;
+};
+
+TEST_F(Deb, programs_run_from_the_staging_root_and_report_the_projects_version) {
+  EXPECT_EQ(field("Version"), ONDARA_PROJECT_VERSION);
+  std::vector<std::string> programs = {"ondara_en", "ondara_it"};
+  if (fs::exists(ONDARA_SOURCE_DIR "/tools/ondara")) programs.push_back("ondara");
+  for (const std::string& program : programs) {
+    const fs::path path = root_ / "usr/bin" / program;
+    ASSERT_TRUE(executable(path)) << path;
+    int status = -1;
+    const std::string said = run(quoted(path) + " --version", &status, true);
+    EXPECT_EQ(status, 0) << program << ": " << said;
+    EXPECT_EQ(said.substr(0, said.find('\n')), program + " " + ONDARA_PROJECT_VERSION);
+    // Its manual page, with the same version.
+    const fs::path man = root_ / "usr/share/man/man1" / (program + ".1.gz");
+    ASSERT_TRUE(fs::exists(man)) << man;
+    EXPECT_NE(run("zcat " + quoted(man)).find("\"Ondara " ONDARA_PROJECT_VERSION "\""),
+              std::string::npos)
+        << man;
+  }
+  EXPECT_TRUE(fs::is_regular_file(root_ / "usr/share/ondara/NOMI.RTM")) << "the sample archive";
+}
+
+TEST_F(Deb, desktop_entries_name_installed_programs_and_an_installed_icon) {
+  int entries = 0;
+  for (const auto& e : fs::directory_iterator(root_ / "usr/share/applications")) {
+    ++entries;
+    const fs::path desktop = e.path();
+    int status = -1;
+    const std::string complaints = run("desktop-file-validate " + quoted(desktop), &status, true);
+    EXPECT_EQ(status, 0) << complaints;
+    EXPECT_EQ(complaints, "") << desktop;
+    std::istringstream exec(entry(desktop, "Exec"));
+    std::string word;
+    int words = 0;
+    while (exec >> word) {
+      if (word[0] == '%') continue;  // a field code
+      ++words;
+      ASSERT_EQ(word[0], '/') << desktop << ": " << word;
+      EXPECT_TRUE(executable(root_ / word.substr(1))) << desktop << ": " << word << " is not in the package";
+    }
+    EXPECT_EQ(words, 2) << "the starter and the program: " << entry(desktop, "Exec");
+    EXPECT_EQ(entry(desktop, "Icon"), "ondara");
+  }
+  EXPECT_EQ(entries, 2);
+  EXPECT_TRUE(fs::exists(root_ / "usr/share/icons/hicolor/64x64/apps/ondara.png"));
+  EXPECT_TRUE(fs::exists(root_ / "usr/share/icons/hicolor/128x128/apps/ondara.png"));
+}
+
+TEST_F(Deb, metainfo_passes_appstream_validation_and_carries_the_version) {
+  const fs::path dir = root_ / "usr/share/metainfo";
+  ASSERT_TRUE(fs::is_directory(dir));
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    ++files;
+    int status = -1;
+    const std::string said = run("appstreamcli validate --no-net " + quoted(e.path()), &status, true);
+    EXPECT_EQ(status, 0) << said;
+    std::ifstream in(e.path());
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(xml.find("<release version=\"" ONDARA_PROJECT_VERSION "\""), std::string::npos);
+  }
+  EXPECT_EQ(files, 1);
+}
+
+// The runtime libraries the programs may link, with their Debian packages.
+struct Library {
+  const char* soname;
+  const char* package;
+  bool always;  // linked by the window programs whatever else the package holds
+};
+constexpr Library kLibraries[] = {
+    {"libSDL2-2.0.so.0", "libsdl2-2.0-0", true},
+    {"libpng16.so.16", "libpng16-16", false},
+    {"libcairo.so.2", "libcairo2", false},
+    {"libical.so.3", "libical3", false},
+};
+
+TEST_F(Deb, runtime_libraries_come_from_shlibs_depends) {
+  // debian/control names no library package by hand.
+  std::ifstream control(ONDARA_SOURCE_DIR "/debian/control");
+  std::string line;
+  std::string depends;
+  while (std::getline(control, line)) {
+    if (line.rfind("Depends:", 0) == 0) depends = line;
+  }
+  EXPECT_EQ(depends, "Depends: ${shlibs:Depends}, ${misc:Depends}");
+
+  // What the package's programs are linked with.
+  std::set<std::string> needed;
+  for (const char* dir : {"usr/bin", "usr/libexec/ondara"}) {
+    for (const auto& e : fs::directory_iterator(root_ / dir)) {
+      std::istringstream dynamic(run("readelf -d " + quoted(e.path())));
+      std::smatch m;
+      const std::regex shared(R"(\(NEEDED\).*\[(.*)\])");
+      while (std::getline(dynamic, line)) {
+        if (std::regex_search(line, m, shared)) needed.insert(m[1]);
+      }
+    }
+  }
+  ASSERT_FALSE(needed.empty()) << "readelf found no linked libraries";
+  const std::string depends_field = field("Depends");
+  for (const Library& lib : kLibraries) {
+    const bool linked = needed.count(lib.soname) > 0;
+    if (lib.always) {
+      EXPECT_TRUE(linked) << lib.soname;
+    }
+    if (!linked) continue;
+    const std::regex named("(^|, )" + std::string(lib.package) + "( \\(|,|$)");
+    EXPECT_TRUE(std::regex_search(depends_field, named))
+        << lib.package << " (for " << lib.soname << ") missing in Depends: " << depends_field;
+  }
+}
+
+}  // namespace
