@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "app/print.h"
 #include "app/options.h"
+#include "app/print.h"
 #include "app/screens.h"
 #include "app/toolbar.h"
 #include "archive/names.h"
