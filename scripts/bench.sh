@@ -4,6 +4,8 @@
 #   - drawing, as a multiple of filling the whole frame once in the same run (Google
 #     Benchmark, bench/program_bench.cpp): the main screen, the charts of a new month, the
 #     splash without its pauses, the archive and the setup dialog with their save-unders;
+#   - chart files (bench/chart_file_bench.cpp): the PNG and the PDF chart, each in ms and as a
+#     multiple of the program drawing the same chart (the replay program) in the same run;
 #   - the English window program under an X server of its own (bench/window_probe.cpp): the
 #     time from its start to the whole splash on the screen, its processor use while it waits
 #     on the main screen for 10 s, and the peak resident memory of a whole run.
@@ -16,11 +18,12 @@ build=${BUILD:-build}
 
 cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target ondara_program_bench ondara_graphics_bench \
-  ondara_window_probe ondara_en >/dev/null
+  ondara_window_probe ondara_en ondara_chart_file_bench >/dev/null
 
 out="$build/bench"
 "$out/ondara_program_bench" --benchmark_format=json --benchmark_repetitions=3 \
   --benchmark_report_aggregates_only=true >"$out/program_bench.json" 2>/dev/null
+"$out/ondara_chart_file_bench" --benchmark_format=json >"$out/chart_file_bench.json" 2>/dev/null
 "$out/ondara_window_probe" "$build/ondara_en" data/NOMI.RTM >"$out/window_probe.txt" || {
   cat "$out/window_probe.txt"
   echo "bench: the window probe failed" >&2
@@ -28,7 +31,7 @@ out="$build/bench"
 }
 
 status=0
-python3 - "$out/program_bench.json" "$out/window_probe.txt" "${BENCH_STRICT:-0}" <<'PY' || status=$?
+python3 - "$out/program_bench.json" "$out/window_probe.txt" "${BENCH_STRICT:-0}" "$out/chart_file_bench.json" <<'PY' || status=$?
 import json, sys
 
 bench = json.load(open(sys.argv[1]))
@@ -37,6 +40,7 @@ for b in bench["benchmarks"]:
     if b.get("aggregate_name") == "median":
         ratio[b["run_name"]] = b["x_fill"]
 probe = dict(line.split() for line in open(sys.argv[2]) if line.strip())
+files = {b["run_name"].split("/")[0]: b for b in json.load(open(sys.argv[4]))["benchmarks"]}
 
 rows = [
     ("main screen, x frame fill", ratio.get("BM_draw_main_screen"), 30),
@@ -44,6 +48,8 @@ rows = [
     ("splash without its pauses, x frame fill", ratio.get("BM_show_splash"), 20),
     ("archive dialog open and close, x frame fill", ratio.get("BM_archive_dialog_open_and_close"), 5),
     ("setup dialog open and close, x frame fill", ratio.get("BM_setup_dialog_open_and_close"), 5),
+    ("PNG chart file, ms", files.get("BM_chart_png_file", {}).get("ms"), 100),
+    ("PDF chart file, ms", files.get("BM_chart_pdf_file", {}).get("ms"), 100),
     ("start-up to the whole splash, ms", float(probe["startup_ms"]), 200),
     ("idle on the main screen, % of one core", float(probe["idle_cpu_percent"]), 1),
     ("peak resident memory of a run, MB", float(probe["peak_rss_mb"]), 50),
@@ -58,6 +64,10 @@ for name, value, target in rows:
     missed += not ok
     print(f"{name:46} {value:9.2f} {target:>7}  {'ok' if ok else 'MISSED'}")
 print(f"window program exit status {probe['exit_status']}")
+print("chart files against the program drawing the same chart (the replay program, "
+      f"{files.get('BM_program_draws_the_chart', {}).get('ms', 0):.1f} ms): "
+      f"PNG {files.get('BM_chart_png_file', {}).get('x_draw', 0):.2f}x, "
+      f"PDF {files.get('BM_chart_pdf_file', {}).get('x_draw', 0):.2f}x")
 sys.exit(1 if missed and sys.argv[3] == "1" else 0)
 PY
 
