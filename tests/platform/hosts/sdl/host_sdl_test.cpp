@@ -353,6 +353,29 @@ TEST_F(host_sdl, keys_arrive_as_dos_codes) {
   EXPECT_EQ(got, want);
 }
 
+TEST_F(host_sdl, ctrl_p_is_the_hosts_print_key_and_its_message_shows_in_the_title) {
+  XServer x(1000, 800);
+  ASSERT_FALSE(x.display().empty());
+  Child probe({SDL_PROBE}, x.display());
+  ASSERT_EQ(probe.line(20000), "ready");
+  const std::string window = find_window(x.display());
+  ASSERT_FALSE(window.empty());
+  run({"xdotool", "mousemove", "--window", window, "10", "10"}, x.display());
+  run({"xdotool", "windowfocus", "--sync", window}, x.display());
+  run({"xdotool", "key", "ctrl+p", "b"}, x.display());
+  // The action ran, and the program saw the next key but never Ctrl+P's control code 16.
+  EXPECT_EQ(probe.line(5000), "print");
+  EXPECT_EQ(probe.line(5000), "key 98");
+  EXPECT_EQ(run({"xdotool", "getwindowname", window}, x.display()), "Ondara: ONDARA01.PCX saved");
+  // A few seconds later the title is the program's again.
+  std::string title;
+  for (int i = 0; i < 80 && title != "Ondara"; ++i) {
+    usleep(100000);
+    title = run({"xdotool", "getwindowname", window}, x.display());
+  }
+  EXPECT_EQ(title, "Ondara");
+}
+
 TEST_F(host_sdl, closing_the_window_ends_the_program_with_status_0) {
   XServer x(1000, 800);
   ASSERT_FALSE(x.display().empty());

@@ -4,13 +4,16 @@
 //   ready                     the window is open
 //   press X Y T | release X Y T   the left button changed; T: CLOCK_MONOTONIC in microseconds
 //   key CODE                  a keyboard code byte
+//   print                     the print key's action ran (its message: "ONDARA01.PCX saved")
 //   error REASON              the display could not be opened
 #include <time.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/display/frame.h"
 #include "platform/host.h"
+#include "platform/hosts/print_key.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/devices/pc.h"
 
@@ -46,6 +49,11 @@ int ondara_main() {
     }
   }
   platform::touch_display();
+  platform::set_print_action([] {
+    std::printf("print\n");
+    std::fflush(stdout);
+    return std::string("ONDARA01.PCX saved");
+  });
   mouse(0);
   mouse(1);
   std::printf("ready\n");
