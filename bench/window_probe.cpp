@@ -5,14 +5,23 @@
 //   startup_ms N      from the exec to the whole splash on the screen (its OK button, which
 //                     is drawn last, read back from the X server every millisecond)
 //   idle_cpu_percent X  processor time used on the main screen over 10 s, in % of one core
+//   main_wakeups_per_s W  the times a second its threads went to sleep of their own accord
+//                     meanwhile (the voluntary context switches in /proc/PID/task/*/status)
+//   splash_cpu_percent, splash_wakeups_per_s, archive_..., field_..., setup_...: the same
+//                     over 5 s on the splash, in the archive dialog, with the forecast field
+//                     open and its cursor blinking, and in the setup dialog
+//   keywait_cpu_percent, keywait_wakeups_per_s: the same over 5 s of the text-mode key wait,
+//                     PROGRAM started on a terminal of its own without a display
 //   peak_rss_mb Y     the peak resident memory of the whole run (the kernel's count at exit)
 //   exit_status S     the program's exit status
-// The whole run: OK on the splash, the idle wait, then the archive dialog and its first person,
+// The whole run: the splash, OK, the idle wait, then the archive dialog and its first person,
 // a forecast date, the charts, the setup dialog with a colour changed and saved, the charts
 // again and the exit button, driven with xdotool. Exit status 0 when every figure was taken.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -97,6 +106,80 @@ long long cpu_ticks(pid_t pid) {
   return utime + stime;
 }
 
+// Voluntary context switches of all the process's threads so far.
+long long wakeups(pid_t pid) {
+  long long total = 0;
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stoll(line.substr(24));
+    }
+  }
+  return ec ? -1 : total;
+}
+
+// Processor use in % of one core and wake-ups a second of the process over seconds.
+struct Cost {
+  double cpu_percent, wakeups_per_s;
+  bool ok;
+};
+Cost measure(pid_t pid, int seconds) {
+  const long long cpu0 = cpu_ticks(pid), wake0 = wakeups(pid);
+  const double t0 = now_ms();
+  sleep_ms(seconds * 1000);
+  const long long cpu1 = cpu_ticks(pid), wake1 = wakeups(pid);
+  const double s = (now_ms() - t0) / 1000.0;
+  return {100.0 * static_cast<double>(cpu1 - cpu0) / static_cast<double>(sysconf(_SC_CLK_TCK)) / s,
+          static_cast<double>(wake1 - wake0) / s, cpu0 >= 0 && cpu1 >= 0 && wake0 >= 0 && wake1 >= 0};
+}
+
+bool print_cost(const char* name, const Cost& c) {
+  std::printf("%s_cpu_percent %.3f\n%s_wakeups_per_s %.1f\n", name, c.cpu_percent, name,
+              c.wakeups_per_s);
+  return c.ok;
+}
+
+// The text-mode key wait: PROGRAM on a terminal of its own without a display, measured while
+// it waits for the key, then given one. True when it asked for the key and ended with 1.
+bool key_wait(const std::string& program, const fs::path& dir) {
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid < 0) return false;
+  if (pid == 0) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string text;
+  const double t0 = now_ms();
+  while (text.find("Premere un tasto") == std::string::npos && now_ms() - t0 < 10000) {
+    pollfd p{terminal, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[256];
+    const ssize_t n = read(terminal, buf, sizeof buf);
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  bool ok = text.find("Premere un tasto") != std::string::npos;
+  sleep_ms(500);
+  ok = print_cost("keywait", measure(pid, 5)) && ok;
+  ok = write(terminal, "x", 1) == 1 && ok;
+  int status = 0;
+  for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) == 0; ++i) sleep_ms(10);
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    ok = false;
+  }
+  close(terminal);
+  return ok && WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
 void click(const std::string& display, int px, int py) {
   run({"xdotool", "mousemove", std::to_string(px), std::to_string(py)}, display);
   sleep_ms(50);
@@ -136,23 +219,23 @@ int main(int argc, char** argv) {
   const double startup = wait_for_pixel(x, 315, 237, 0xAAAAAA, start, 10000);  // OK's face
   if (startup < 0) ok = false;
   std::printf("startup_ms %.1f\n", startup);
+  sleep_ms(1000);
+  ok = print_cost("splash", measure(pid, 5)) && ok;
 
   click(display, 330, 245);  // OK
   if (wait_for_pixel(x, 2, 2, 0x0000AA, now_ms(), 5000) < 0) ok = false;  // the blue tunnel
   sleep_ms(1000);
-  const long long before = cpu_ticks(pid);
-  const double idle_start = now_ms();
-  sleep_ms(10000);
-  const long long after = cpu_ticks(pid);
-  const double seconds = (now_ms() - idle_start) / 1000.0;
-  const double idle = 100.0 * static_cast<double>(after - before) /
-                      static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
-  if (before < 0 || after < 0) ok = false;
-  std::printf("idle_cpu_percent %.2f\n", idle);
+  const Cost idle = measure(pid, 10);
+  if (!idle.ok) ok = false;
+  std::printf("idle_cpu_percent %.3f\nmain_wakeups_per_s %.1f\n", idle.cpu_percent,
+              idle.wakeups_per_s);
 
   click(display, 547, 442);  // "DATA"
+  sleep_ms(400);
+  ok = print_cost("archive", measure(pid, 5)) && ok;
   click(display, 400, 234);  // first person
   click(display, 370, 442);  // forecast field
+  ok = print_cost("field", measure(pid, 5)) && ok;
   const time_t t = time(nullptr);
   tm today;
   localtime_r(&t, &today);
@@ -169,6 +252,8 @@ int main(int argc, char** argv) {
   }
   click(display, 105, 442);  // "Draw"
   click(display, 35, 30);    // "SetUp"
+  sleep_ms(400);
+  ok = print_cost("setup", measure(pid, 5)) && ok;
   click(display, 332, 187);  // physical curve green
   click(display, 320, 400);  // "Save!"
   click(display, 105, 442);  // "Draw"
@@ -191,6 +276,7 @@ int main(int argc, char** argv) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
 
   XCloseDisplay(x);
+  if (!key_wait(program, dir)) ok = false;
   fs::remove_all(dir);
   return ok ? 0 : 1;
 }

@@ -7,8 +7,10 @@
 #   - chart files (bench/chart_file_bench.cpp): the PNG and the PDF chart, each in ms and as a
 #     multiple of the program drawing the same chart (the replay program) in the same run;
 #   - the English window program under an X server of its own (bench/window_probe.cpp): the
-#     time from its start to the whole splash on the screen, its processor use while it waits
-#     on the main screen for 10 s, and the peak resident memory of a whole run.
+#     time from its start to the whole splash on the screen, its processor use and wake-ups a
+#     second (voluntary context switches of its threads) while it waits on the splash, the
+#     main screen, in both dialogs, in the forecast field and in the text-mode key wait, and
+#     the peak resident memory of a whole run.
 # The graphics library's own benchmark (bench/graphics_bench.cpp) follows, for reference.
 # Exit status 0 when every figure was measured; with BENCH_STRICT=1, also only when every
 # target was met.
@@ -51,7 +53,19 @@ rows = [
     ("PNG chart file, ms", files.get("BM_chart_png_file", {}).get("ms"), 100),
     ("PDF chart file, ms", files.get("BM_chart_pdf_file", {}).get("ms"), 100),
     ("start-up to the whole splash, ms", float(probe["startup_ms"]), 200),
-    ("idle on the main screen, % of one core", float(probe["idle_cpu_percent"]), 1),
+    ("idle on the main screen, % of one core", float(probe["idle_cpu_percent"]), 0.1),
+    ("  wake-ups a second there", float(probe["main_wakeups_per_s"]), 5),
+    ("waiting on the splash, % of one core", float(probe["splash_cpu_percent"]), 0.1),
+    ("  wake-ups a second there", float(probe["splash_wakeups_per_s"]), 5),
+    ("waiting in the archive dialog, % of one core", float(probe["archive_cpu_percent"]), 0.1),
+    ("  wake-ups a second there", float(probe["archive_wakeups_per_s"]), 5),
+    ("waiting in the setup dialog, % of one core", float(probe["setup_cpu_percent"]), 0.1),
+    ("  wake-ups a second there", float(probe["setup_wakeups_per_s"]), 5),
+    ("field with its blinking cursor, % of one core", float(probe["field_cpu_percent"]), 0.1),
+    # 11.1 blinks a second (120 ms on, 60 ms off), each a wait and its frame's present.
+    ("  wake-ups a second there (its blinks: 11.1)", float(probe["field_wakeups_per_s"]), 2 * 11.1),
+    ("text-mode key wait, % of one core", float(probe["keywait_cpu_percent"]), 0.1),
+    ("  wake-ups a second there", float(probe["keywait_wakeups_per_s"]), 5),
     ("peak resident memory of a run, MB", float(probe["peak_rss_mb"]), 50),
 ]
 missed = 0

@@ -34,13 +34,11 @@ void draw_cell(int x, int y, int colour, const char* glyph) {
   outtextxy(x, y, glyph);
 }
 
-// Waits ms milliseconds in 1 ms steps and returns true as soon as a key is waiting. The last
-// millisecond is a keyboard poll, so that the host runs at least once in every wait.
+// Waits ms milliseconds as 1 ms steps would and returns true as soon as a key is waiting (one
+// wait for the host, which sleeps through it). The last millisecond is a keyboard poll, so
+// that the host runs at least once in every wait.
 bool wait_for_key(unsigned ms) {
-  for (unsigned elapsed = 1; elapsed < ms; ++elapsed) {
-    if (platform::keyboard_waiting()) return true;
-    delay(1);
-  }
+  if (platform::delay_until_key(ms - 1)) return true;
   return kbhit() != 0;
 }
 

@@ -4,13 +4,16 @@
 //
 // Not emulated: shift states and scan codes of ordinary keys, the speaker's timer channel
 // (a tone is a frequency, on or off), the BIOS tick counter's midnight wrap.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 
 #include "platform/graphics/cp437.h"
 #include "platform/host.h"
+#include "platform/devices/mouse_driver.h"
 #include "platform/devices/pc.h"
+#include "platform/display/frame.h"
 #include "platform/graphics/utf8.h"
 
 namespace platform {
@@ -40,12 +43,27 @@ struct Polls {
 };
 Polls polls;
 
+// Whether the program is waiting: the news that each poll compares with what the previous
+// poll had seen.
+struct Waiting {
+  uint64_t news = 0;            // input that arrived, and what the program did or was told anew
+  uint64_t news_seen = 0;       // news at the start of the last poll
+  uint64_t generation_seen = 0; // display_generation() then
+  int quiet_polls = 0;          // polls in a row that began with nothing new
+  bool tick_read = false;       // the tick clock was read during them
+  long ticks = -1;              // the tick clock's value at its last read
+};
+Waiting waiting;
+
+bool delay_ends_at_key = false;  // the running delay ends when a key is waiting
+
 uint64_t since(uint64_t then, uint64_t now) { return now > then ? now - then : 0; }
 unsigned speaker = 0;      // frequency sounding now in Hz, 0 when off
 std::set<void*> blocks;    // heap blocks handed out and not yet released
 
 void push_key(uint8_t code, uint8_t scan) {
   ++keys_arrived;
+  ++waiting.news;
   if (keyboard.count == Keyboard::kCapacity) return;
   keyboard.keys[(keyboard.head + keyboard.count) % Keyboard::kCapacity] = {code, scan};
   ++keyboard.count;
@@ -77,6 +95,7 @@ void keyboard_push_text(const char* utf8) {
 }
 
 bool keyboard_pop(uint8_t* code) {
+  if (keyboard.pending_scan >= 0 || keyboard.count > 0) ++waiting.news;
   if (keyboard.pending_scan >= 0) {
     *code = static_cast<uint8_t>(keyboard.pending_scan);
     keyboard.pending_scan = -1;
@@ -113,6 +132,15 @@ int run_program(int (*entry)()) {
 size_t blocks_in_use() { return blocks.size(); }
 
 void poll_host() {
+  const uint64_t generation = display_generation();
+  if (waiting.news == waiting.news_seen && generation == waiting.generation_seen) {
+    ++waiting.quiet_polls;
+  } else {
+    waiting.quiet_polls = 0;
+    waiting.tick_read = false;
+  }
+  waiting.news_seen = waiting.news;
+  waiting.generation_seen = generation;
   if (polls.depth == 0) polls.unpolled += since(polls.last_end, host::now_ms());
   ++polls.depth;
   struct End {
@@ -124,6 +152,32 @@ void poll_host() {
   host::poll();
 }
 
+void note_news() { ++waiting.news; }
+
+bool delay_ends_now() { return delay_ends_at_key && keyboard_waiting(); }
+
+bool delay_until_key(unsigned ms) {
+  if (keyboard_waiting()) return true;
+  delay_ends_at_key = true;
+  struct End {
+    ~End() { delay_ends_at_key = false; }
+  } end;
+  ::delay(ms);
+  return keyboard_waiting();
+}
+
+bool program_waiting(uint64_t* until_ms) {
+  if (waiting.quiet_polls < kQuietPolls) return false;
+  uint64_t until = mouse_next_change_ms();
+  if (waiting.tick_read) {
+    // The first millisecond at which the tick clock reads one more.
+    const uint64_t next_tick = (static_cast<uint64_t>(waiting.ticks + 1) * 10000 + 181) / 182;
+    until = std::min(until, next_tick);
+  }
+  *until_ms = until;
+  return true;
+}
+
 uint64_t unpolled_ms() {
   return polls.unpolled + (polls.depth == 0 ? since(polls.last_end, host::now_ms()) : 0);
 }
@@ -131,6 +185,8 @@ uint64_t unpolled_ms() {
 void reset_devices() {
   keyboard_clear();
   polls = Polls{};
+  waiting = Waiting{};
+  delay_ends_at_key = false;
   speaker = 0;
   for (void* block : blocks) std::free(block);
   blocks.clear();
@@ -152,6 +208,7 @@ int getch() {
 }
 
 void sound(unsigned frequency) {
+  ++platform::waiting.news;
   if (frequency == platform::speaker) return;
   platform::speaker = frequency;
   host::tone(frequency);
@@ -159,11 +216,18 @@ void sound(unsigned frequency) {
 
 void nosound() { sound(0); }
 
-void delay(unsigned ms) { host::delay(ms); }
+void delay(unsigned ms) {
+  ++platform::waiting.news;
+  host::delay(ms);
+}
 
 long bios_ticks() {
   platform::poll_host();
-  return static_cast<long>(host::now_ms() * 182 / 10000);
+  const long ticks = static_cast<long>(host::now_ms() * 182 / 10000);
+  if (ticks != platform::waiting.ticks) ++platform::waiting.news;
+  platform::waiting.ticks = ticks;
+  platform::waiting.tick_read = true;
+  return ticks;
 }
 
 SystemDate system_date() {
@@ -172,13 +236,17 @@ SystemDate system_date() {
   return date;
 }
 
-void console_write(const char* text) { host::console_write(text); }
+void console_write(const char* text) {
+  ++platform::waiting.news;
+  host::console_write(text);
+}
 
 int console_wait_key() { return host::console_wait_key(); }
 
 void exit_program(int status) { throw platform::ProgramExit{status}; }
 
 void* alloc_block(size_t bytes) {
+  ++platform::waiting.news;
   if (!host::may_alloc_block()) return nullptr;
   void* block = std::malloc(bytes ? bytes : 1);
   if (block) platform::blocks.insert(block);
@@ -186,5 +254,6 @@ void* alloc_block(size_t bytes) {
 }
 
 void free_block(void* block) {
+  ++platform::waiting.news;
   if (platform::blocks.erase(block)) std::free(block);
 }

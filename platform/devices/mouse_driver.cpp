@@ -43,6 +43,7 @@ MouseState power_on_state() {
 }
 
 MouseState state = power_on_state();
+uint16_t last_report[3] = {0xFFFF, 0xFFFF, 0xFFFF};  // service 3's last bx, cx, dx
 bool driver_present = true;  // what mouse_set_driver_present last said
 
 int clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
@@ -124,6 +125,7 @@ void set_visible_from_count() {
 }  // namespace
 
 void mouse_interrupt(MouseRegisters& regs) {
+  if (regs.ax != 3) note_news();
   if (regs.ax == 0) {
     if (!driver_present || !host::mouse_driver_present()) {
       state.installed = false;
@@ -149,7 +151,13 @@ void mouse_interrupt(MouseRegisters& regs) {
       poll_host();
       report(regs, host::now_ms());
       state.read_unpolled = unpolled_ms();
-      break;
+      if (regs.bx != last_report[0] || regs.cx != last_report[1] || regs.dx != last_report[2]) {
+        note_news();
+        last_report[0] = regs.bx;
+        last_report[1] = regs.cx;
+        last_report[2] = regs.dx;
+      }
+      return;
     }
     case 4:
       move_to(signed16(regs.cx), signed16(regs.dx));
@@ -190,12 +198,14 @@ void mouse_interrupt(MouseRegisters& regs) {
 void mouse_host_motion(int x, int y) {
   const int was_x = state.x, was_y = state.y;
   move_to(x, y);
+  if (state.x != was_x || state.y != was_y) note_news();
   // A held button's press is still going on however the pointer moves.
   if (!state.button && (state.x != was_x || state.y != was_y)) ++state.moves;
 }
 
 void mouse_host_button(bool down) {
   if (down == state.button) return;
+  note_news();
   state.button = down;
   ++state.moves;
   if (down) {
@@ -245,6 +255,7 @@ const MouseState& mouse_state() { return state; }
 void mouse_reset_state() {
   driver_present = true;
   state = power_on_state();
+  last_report[0] = last_report[1] = last_report[2] = 0xFFFF;
   touch_display();
 }
 

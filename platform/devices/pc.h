@@ -52,6 +52,24 @@ void poll_host();
 // computing): time in which it was looking at no input.
 uint64_t unpolled_ms();
 
+// Whether the program is waiting: its last kQuietPolls polls each began with nothing new
+// since the poll before (no input arrived, no poll's answer changed, the program drew, waited,
+// sounded, wrote or took nothing). Then *until_ms is the next moment at which a poll could
+// answer anew without any input (the tick clock's next tick when the program reads it, the
+// end of a quick click's hold), UINT64_MAX when there is none: a host may sleep in its poll
+// until the next input event or that moment, whichever comes first.
+constexpr int kQuietPolls = 8;
+bool program_waiting(uint64_t* until_ms);
+// Waits up to ms milliseconds and ends at the moment a key is waiting: the same as ms delays
+// of 1 ms with a look at the keyboard after each, but one wait for the host, which sleeps
+// through it. True when a key is waiting.
+bool delay_until_key(unsigned ms);
+// The running delay is one of delay_until_key's and a key is waiting: a host's delay ends
+// there (after what else falls due at that moment).
+bool delay_ends_now();
+// Counts something new for the program (the mouse driver's services and input).
+void note_news();
+
 // The number of heap blocks handed out by alloc_block and not yet released.
 size_t blocks_in_use();
 

@@ -176,11 +176,20 @@ void carry_out(const Event& event) {
 }
 
 // Carries out every step due by time t, each at its own time; the clock ends at t or later.
+// For a delay that ends at a key (delay_until_key), it ends at the step's time that brought
+// the key instead, once every step of that same moment is carried out.
 void run_due(uint64_t t) {
   while (machine.next < machine.events.size() && machine.events[machine.next].time <= t) {
     const Event& event = machine.events[machine.next++];
     machine.clock = std::max(machine.clock, event.time);
     carry_out(event);
+    if (delay_ends_now()) {
+      while (machine.next < machine.events.size() &&
+             machine.events[machine.next].time <= machine.clock) {
+        carry_out(machine.events[machine.next++]);
+      }
+      return;
+    }
   }
   machine.clock = std::max(machine.clock, t);
 }
@@ -738,6 +747,7 @@ void poll() {
 void delay(unsigned ms) {
   const uint64_t until = machine.clock + ms;
   if (machine.running) platform::run_due(until);
+  if (platform::delay_ends_now()) return;  // at the key's moment
   machine.clock = until;
 }
 

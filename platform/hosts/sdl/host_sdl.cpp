@@ -48,10 +48,9 @@ int64_t now_us() {
   return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_time).count();
 }
 
-// A poll with nothing to do waits this long at most for the next event (ms).
-constexpr int kIdleWaitMs = 4;
-// With nothing arriving, SDL still looks for events this often (us).
-constexpr int64_t kQuietPumpUs = 50000;
+// A poll of a waiting program sleeps this long at most (ms): SDL's own events that do not come
+// through the display connection (a signal) are taken in at least this often.
+constexpr int kLongestSleepMs = 1000;
 
 // Amplitude of the square wave, of the 16-bit range.
 constexpr int16_t kToneAmplitude = 3000;
@@ -66,7 +65,6 @@ struct Sdl {
   std::vector<uint8_t> indices = std::vector<uint8_t>(platform::kFramePixels);
   std::vector<uint32_t> rgb = std::vector<uint32_t>(platform::kFramePixels);
   int x11_fd = -1;                    // the X11 display connection, -1 under other systems
-  int64_t last_pump_us = 0;           // when SDL last took in the system's events
   int64_t title_until_us = 0;         // when the print key's message leaves the title, 0 none
   bool events_came = false;           // the last look found events
 
@@ -198,10 +196,10 @@ void handle_queued() {
 }
 
 // Waits up to limit_ms for the system's next event, then takes in and handles what came.
-// Under X11 the wait is a poll of the display connection itself, which costs far less than
-// SDL's own timed wait, and when nothing arrived SDL is not asked to look, except every
-// kQuietPumpUs for what does not come through the connection (a signal, an event the display
-// library read while waiting for a reply). Elsewhere SDL waits.
+// Under X11 SDL first takes in what is there (also what the display library read while it
+// waited for a reply, which the connection no longer shows), then the wait is a poll of the
+// display connection itself, which costs far less than SDL's own timed wait. Elsewhere SDL
+// waits.
 void pump_and_wait(int limit_ms) {
   // Right after events came, the program gets one more look before the next wait: a loop
   // that polls the mouse and then the keyboard sees a click at its next mouse poll.
@@ -209,9 +207,11 @@ void pump_and_wait(int limit_ms) {
   sdl.events_came = false;
   if (limit_ms > 0) {
     if (sdl.x11_fd >= 0) {
+      SDL_PumpEvents();
+      handle_queued();
+      if (sdl.events_came) return;
       pollfd p{sdl.x11_fd, POLLIN, 0};
-      const bool ready = ::poll(&p, 1, limit_ms) > 0;
-      if (!ready && now_us() - sdl.last_pump_us < kQuietPumpUs) return;
+      if (::poll(&p, 1, limit_ms) <= 0) return;
     } else {
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, limit_ms)) {
@@ -221,7 +221,6 @@ void pump_and_wait(int limit_ms) {
     }
   }
   SDL_PumpEvents();
-  sdl.last_pump_us = now_us();
   handle_queued();
 }
 
@@ -450,7 +449,19 @@ void poll() {
   if (!sdl.video) return;
   restore_title_if_due();
   present_if_due();
-  pump_and_wait(wait_limit_ms(kIdleWaitMs));
+  // A busy program's poll only takes in what came; a waiting program's sleeps until the next
+  // event or the next moment its answers may change (a tick of the clock it reads, the end of
+  // a quick click), or the window title's.
+  int limit_ms = 0;
+  uint64_t until_ms;
+  if (platform::program_waiting(&until_ms)) {
+    const int64_t now = now_us();
+    int64_t wait_us = int64_t{kLongestSleepMs} * 1000;
+    if (until_ms != UINT64_MAX) wait_us = std::min(wait_us, static_cast<int64_t>(until_ms) * 1000 - now);
+    if (sdl.title_until_us != 0) wait_us = std::min(wait_us, sdl.title_until_us - now);
+    limit_ms = static_cast<int>(std::max<int64_t>(0, (wait_us + 999) / 1000));
+  }
+  pump_and_wait(wait_limit_ms(limit_ms));
   present_if_due();
 }
 
@@ -463,7 +474,7 @@ void delay(unsigned ms) {
   for (;;) {
     present_if_due();
     const int64_t left_us = until - now_us();
-    if (left_us <= 0) break;
+    if (left_us <= 0 || platform::delay_ends_now()) break;
     pump_and_wait(wait_limit_ms(static_cast<int>(std::min<int64_t>((left_us + 999) / 1000, 1000))));
   }
   pump_and_wait(0);

@@ -338,7 +338,7 @@ void delay(unsigned ms) {
   for (;;) {
     present_if_due();
     const double left = until - now();
-    if (left <= 0) break;
+    if (left <= 0 || platform::delay_ends_now()) break;
     emscripten_sleep(std::max(1u, sleep_ms(static_cast<unsigned>(left))));
   }
 }
