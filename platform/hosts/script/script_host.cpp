@@ -298,104 +298,160 @@ std::vector<std::string> split_words(const std::string& s) {
   return words;
 }
 
-// Parses one line (comment-free, not blank) into the script; "" when it is right, else what
-// is wrong.
-std::string parse_line(const std::string& raw, int line, bool* settings_closed, Script* s) {
-  // `type` takes the rest of the line as it stands.
-  size_t start = raw.find_first_not_of(" \t");
-  if (raw.compare(start, 4, "type") == 0 &&
-      (raw.size() == start + 4 || raw[start + 4] == ' ' || raw[start + 4] == '\t')) {
-    if (raw.size() <= start + 5) return "type needs a text";
-    ScriptCommand c;
-    c.kind = ScriptCommand::Kind::type;
-    c.line = line;
-    std::string what;
-    if (!utf8_to_cp437(raw.substr(start + 5), &c.text, &what)) return what;
-    *settings_closed = true;
-    s->commands.push_back(std::move(c));
+// The steps of parse_line. Each returns "" when its line is right, else what is wrong.
+
+std::string usage(const char* text) { return std::string("usage: ") + text; }
+
+// True for a `type` line: the word type, then the end of the line or a blank.
+bool is_type_line(const std::string& raw, size_t start) {
+  return raw.compare(start, 4, "type") == 0 &&
+         (raw.size() == start + 4 || raw[start + 4] == ' ' || raw[start + 4] == '\t');
+}
+
+// `type TEXT`: the rest of the line as it stands, after the word and one blank.
+std::string parse_type(const std::string& raw, size_t start, int line, Script* s) {
+  if (raw.size() <= start + 5) return "type needs a text";
+  ScriptCommand c;
+  c.kind = ScriptCommand::Kind::type;
+  c.line = line;
+  std::string what;
+  if (!utf8_to_cp437(raw.substr(start + 5), &c.text, &what)) return what;
+  s->commands.push_back(std::move(c));
+  return "";
+}
+
+// `fail graphics|register|mouse|alloc [N]`.
+std::string parse_failure(const std::vector<std::string>& w, Script* s) {
+  const size_t args = w.size() - 1;
+  if (args < 1 || args > 2) return usage("fail graphics|register|mouse|alloc [N]");
+  ScriptFailure kind;
+  if (w[1] == "graphics") kind = ScriptFailure::graphics;
+  else if (w[1] == "register") kind = ScriptFailure::register_graphics;
+  else if (w[1] == "mouse") kind = ScriptFailure::mouse;
+  else if (w[1] == "alloc") kind = ScriptFailure::alloc;
+  else return "cannot fail '" + w[1] + "' (graphics, register, mouse or alloc)";
+  long long nth = 0;
+  if (args == 2 && !parse_int(w[2], 1, 1000000000, &nth)) return "not a count: " + w[2];
+  s->fail(kind, static_cast<int>(nth));
+  return "";
+}
+
+bool is_setting(const std::string& cmd) { return cmd == "date" || cmd == "archive" || cmd == "fail"; }
+
+// The settings lines `date`, `archive` and `fail`.
+std::string parse_setting(const std::vector<std::string>& w, int line, Script* s) {
+  const std::string& cmd = w[0];
+  const size_t args = w.size() - 1;
+  if (cmd == "date") {
+    if (args != 1) return usage("date D-M-YYYY");
+    SystemDate date;
+    if (!parse_date(w[1], &date)) return "not a date: " + w[1];
+    s->set_date(date.day, date.month, date.year);
     return "";
+  }
+  if (cmd == "archive") {
+    if (args != 1) return usage("archive PATH");
+    s->set_archive(w[1]);
+    s->archive_line = line;
+    return "";
+  }
+  return parse_failure(w, s);
+}
+
+// `move X Y` and `click X Y`.
+std::string parse_pointer_place(const std::vector<std::string>& w, Script* s) {
+  const bool move = w[0] == "move";
+  if (w.size() != 3) return usage(move ? "move X Y" : "click X Y");
+  long long x, y;
+  if (!parse_int(w[1], 0, kFrameWidth - 1, &x)) return "x must be 0..639: " + w[1];
+  if (!parse_int(w[2], 0, kFrameHeight - 1, &y)) return "y must be 0..479: " + w[2];
+  if (move) s->move(static_cast<int>(x), static_cast<int>(y));
+  else s->click(static_cast<int>(x), static_cast<int>(y));
+  return "";
+}
+
+// `key NAME|CODE`.
+std::string parse_key(const std::vector<std::string>& w, Script* s) {
+  if (w.size() != 2) return usage("key NAME|CODE");
+  long long code;
+  if (parse_int(w[1], 1, 255, &code)) {
+    s->key(static_cast<int>(code));
+  } else if (const NamedKey* k = key_by_name(w[1])) {
+    if (k->extended) s->key_extended(k->code);
+    else s->key(k->code);
+  } else {
+    return "unknown key: " + w[1];
+  }
+  return "";
+}
+
+// `shot FILE [pointer] [scale N]`.
+std::string parse_shot(const std::vector<std::string>& w, Script* s) {
+  const size_t args = w.size() - 1;
+  bool pointer = false;
+  long long scale = 1;
+  size_t i = 2;
+  if (i <= args && w[i] == "pointer") pointer = (++i, true);
+  if (i + 1 <= args && w[i] == "scale") {
+    if (!parse_int(w[i + 1], 1, 16, &scale)) return "scale must be 1..16: " + w[i + 1];
+    i += 2;
+  }
+  if (args < 1 || i <= args) return usage("shot FILE [pointer] [scale N]");
+  s->shot(w[1], pointer, static_cast<int>(scale));
+  return "";
+}
+
+// The commands after the settings, but `type`: one or more steps appended to the script.
+std::string parse_command(const std::vector<std::string>& w, Script* s) {
+  const std::string& cmd = w[0];
+  const size_t args = w.size() - 1;
+  if (cmd == "move" || cmd == "click") return parse_pointer_place(w, s);
+  if (cmd == "press" || cmd == "release") {
+    if (args != 0) return cmd + " takes nothing";
+    if (cmd == "press") s->press();
+    else s->release();
+    return "";
+  }
+  if (cmd == "key") return parse_key(w, s);
+  if (cmd == "wait") {
+    long long ms;
+    if (args != 1) return usage("wait MS");
+    if (!parse_int(w[1], 0, 1000000000, &ms)) return "not a time in ms: " + w[1];
+    s->wait(static_cast<unsigned>(ms));
+    return "";
+  }
+  if (cmd == "shot") return parse_shot(w, s);
+  if (cmd == "print") {
+    if (args != 0) return "print takes nothing";
+    s->print();
+    return "";
+  }
+  return "unknown command: " + cmd;
+}
+
+// Parses one line (comment-free, not blank) into the script; "" when it is right, else what
+// is wrong. The first line that is not a setting closes the settings.
+std::string parse_line(const std::string& raw, int line, bool* settings_closed, Script* s) {
+  const size_t start = raw.find_first_not_of(" \t");
+  if (is_type_line(raw, start)) {
+    const std::string wrong = parse_type(raw, start, line, s);
+    if (wrong.empty()) *settings_closed = true;
+    return wrong;
   }
   std::string text = raw;
   const size_t hash = text.find('#');
   if (hash != std::string::npos) text.resize(hash);
   const std::vector<std::string> w = split_words(text);
   if (w.empty()) return "";
-  const std::string& cmd = w[0];
-  const size_t args = w.size() - 1;
-  auto wrong_args = [&](const char* usage) { return std::string("usage: ") + usage; };
 
-  if (cmd == "date" || cmd == "archive" || cmd == "fail") {
-    if (*settings_closed) return cmd + " must come before the first other command";
-    if (cmd == "date") {
-      if (args != 1) return wrong_args("date D-M-YYYY");
-      SystemDate date;
-      if (!parse_date(w[1], &date)) return "not a date: " + w[1];
-      s->set_date(date.day, date.month, date.year);
-    } else if (cmd == "archive") {
-      if (args != 1) return wrong_args("archive PATH");
-      s->set_archive(w[1]);
-      s->archive_line = line;
-    } else {
-      if (args < 1 || args > 2) return wrong_args("fail graphics|register|mouse|alloc [N]");
-      ScriptFailure kind;
-      if (w[1] == "graphics") kind = ScriptFailure::graphics;
-      else if (w[1] == "register") kind = ScriptFailure::register_graphics;
-      else if (w[1] == "mouse") kind = ScriptFailure::mouse;
-      else if (w[1] == "alloc") kind = ScriptFailure::alloc;
-      else return "cannot fail '" + w[1] + "' (graphics, register, mouse or alloc)";
-      long long nth = 0;
-      if (args == 2 && !parse_int(w[2], 1, 1000000000, &nth)) return "not a count: " + w[2];
-      s->fail(kind, static_cast<int>(nth));
-    }
-    return "";
+  if (is_setting(w[0])) {
+    if (*settings_closed) return w[0] + " must come before the first other command";
+    return parse_setting(w, line, s);
   }
-
   *settings_closed = true;
   const size_t before = s->commands.size();
-  long long x, y;
-  if (cmd == "move" || cmd == "click") {
-    if (args != 2) return wrong_args(cmd == "move" ? "move X Y" : "click X Y");
-    if (!parse_int(w[1], 0, kFrameWidth - 1, &x)) return "x must be 0..639: " + w[1];
-    if (!parse_int(w[2], 0, kFrameHeight - 1, &y)) return "y must be 0..479: " + w[2];
-    if (cmd == "move") s->move(static_cast<int>(x), static_cast<int>(y));
-    else s->click(static_cast<int>(x), static_cast<int>(y));
-  } else if (cmd == "press" || cmd == "release") {
-    if (args != 0) return cmd + " takes nothing";
-    if (cmd == "press") s->press();
-    else s->release();
-  } else if (cmd == "key") {
-    if (args != 1) return wrong_args("key NAME|CODE");
-    long long code;
-    if (parse_int(w[1], 1, 255, &code)) {
-      s->key(static_cast<int>(code));
-    } else if (const NamedKey* k = key_by_name(w[1])) {
-      if (k->extended) s->key_extended(k->code);
-      else s->key(k->code);
-    } else {
-      return "unknown key: " + w[1];
-    }
-  } else if (cmd == "wait") {
-    long long ms;
-    if (args != 1) return wrong_args("wait MS");
-    if (!parse_int(w[1], 0, 1000000000, &ms)) return "not a time in ms: " + w[1];
-    s->wait(static_cast<unsigned>(ms));
-  } else if (cmd == "shot") {
-    bool pointer = false;
-    long long scale = 1;
-    size_t i = 2;
-    if (i <= args && w[i] == "pointer") pointer = (++i, true);
-    if (i + 1 <= args && w[i] == "scale") {
-      if (!parse_int(w[i + 1], 1, 16, &scale)) return "scale must be 1..16: " + w[i + 1];
-      i += 2;
-    }
-    if (args < 1 || i <= args) return wrong_args("shot FILE [pointer] [scale N]");
-    s->shot(w[1], pointer, static_cast<int>(scale));
-  } else if (cmd == "print") {
-    if (args != 0) return "print takes nothing";
-    s->print();
-  } else {
-    return "unknown command: " + cmd;
-  }
+  const std::string wrong = parse_command(w, s);
+  if (!wrong.empty()) return wrong;
   for (size_t i = before; i < s->commands.size(); ++i) s->commands[i].line = line;
   return "";
 }
