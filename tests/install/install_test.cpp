@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -78,7 +79,7 @@ TEST(install, puts_programs_entries_and_icons_where_the_system_looks) {
   ASSERT_EQ(status, 0) << log;
   const fs::path root = stage / "usr/local";
 
-  for (const char* installed : {"bin/ondara_it", "bin/ondara_en", "bin/ondara_table",
+  for (const char* installed : {"bin/ondara_it", "bin/ondara_en", "bin/ondara_table", "bin/ondara",
                               "libexec/ondara/ondara-start"}) {
     EXPECT_TRUE(executable(root / installed)) << installed;
   }
@@ -101,7 +102,7 @@ TEST(install, puts_programs_entries_and_icons_where_the_system_looks) {
 
   // The manual pages and the AppStream metainfo carry the project's version; the sample
   // archive is there to try the program with.
-  for (const char* page : {"ondara_en.1", "ondara_it.1", "ondara_table.1"}) {
+  for (const char* page : {"ondara_en.1", "ondara_it.1", "ondara_table.1", "ondara.1"}) {
     std::ifstream in(root / "share/man/man1" / page);
     std::string title;
     ASSERT_TRUE(std::getline(in, title)) << page;
@@ -121,6 +122,21 @@ TEST(install, puts_programs_entries_and_icons_where_the_system_looks) {
     EXPECT_NE(xml.find("<release version=\"" ONDARA_PROJECT_VERSION "\""), std::string::npos);
   }
   EXPECT_TRUE(fs::is_regular_file(root / "share/ondara/NOMI.RTM"));
+
+  // The command line's bash completion completes the subcommands and the values of --format.
+  const fs::path completion = root / "share/bash-completion/completions/ondara";
+  ASSERT_TRUE(fs::exists(completion));
+  const auto complete = [&](const std::string& line, int word) {
+    const fs::path script = stage / "complete.sh";
+    std::ofstream(script) << "source /usr/share/bash-completion/bash_completion\n"
+                          << "source '" << completion.string() << "'\n"
+                          << "COMP_LINE='" << line << "'; COMP_POINT=${#COMP_LINE}\n"
+                          << "read -ra COMP_WORDS <<< \"$COMP_LINE\"; COMP_CWORD=" << word << "\n"
+                          << "_ondara; echo \"${COMPREPLY[*]}\"\n";
+    return run("bash " + quoted(script), &status);
+  };
+  EXPECT_EQ(complete("ondara to", 1), "today together\n");
+  EXPECT_EQ(complete("ondara table --format j", 3), "json\n");
 
   // The starter runs the program in the home folder with the user's names archive: in the
   // data folder, or ~/NOMI.RTM where only that exists; the program's own arguments follow.

@@ -1,0 +1,517 @@
+// The ondara command line, run as a user runs it, against an independent model of the
+// arithmetic (model.h) and with the names archive fixtures below.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/version.h"
+#include "tests/tools/ondara/model.h"
+#include "tests/tools/ondara/run.h"
+
+using ondara_test::Folder;
+using ondara_test::Result;
+using ondara_test::read_file;
+using ondara_test::run;
+using ondara_test::split;
+using ondara_test::write_file;
+
+namespace {
+
+// A small archive: 5 people, a wrong date, a date without a name, a comment, CRLF line ends.
+const char kArchive[] =
+    "; the family\r\n"
+    "Rossi Mario,15-1-1960\r\n"
+    "Bianchi Anna,3-7-1972 ; sister\r\n"
+    "Moretti Franco,31-2-1962\r\n"
+    "18-4-1975\r\n"
+    "Zeta Zoe,29-2-1996\r\n"
+    "Rossi Mario,2-2-1990\r\n"
+    "Anna,1-1-2000\r\n";
+
+}  // namespace
+
+TEST(ondara_table, counts_and_values_against_the_model_over_years) {
+  Folder f;
+  for (const bool calendar : {false, true}) {
+    const model::Date birth{1960, 1, 15};
+    const Result r = run(f.path, {"table", "15-1-1960", "--from", "20-12-1995", "--to", "10-1-2001", "--cycles", "all",
+                               "--count", calendar ? "calendar" : "original"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(calendar ? "# count: calendar" : "# count: original"), std::string::npos);
+    ASSERT_EQ(r.lines[0], "date,weekday,count,physical,emotional,mental,intuitive,aesthetic,awareness,spiritual,mean");
+    auto day = model::days({1995, 12, 20});
+    ASSERT_EQ(r.lines.size(), 1 + static_cast<size_t>((model::days({2001, 1, 10}) - day).count()) + 1);
+    const char* const weekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    for (size_t i = 1; i < r.lines.size(); ++i, day += std::chrono::days{1}) {
+      const std::vector<std::string> cells = split(r.lines[i]);
+      ASSERT_EQ(cells.size(), 11u) << r.lines[i];
+      const model::Date d = model::date(day);
+      ASSERT_EQ(cells[0], model::text(d));
+      ASSERT_EQ(cells[1], weekdays[std::chrono::weekday{day}.c_encoding()]);
+      const int64_t n = model::count(d, birth, calendar);
+      ASSERT_EQ(cells[2], std::to_string(n)) << r.lines[i];
+      double sum = 0;
+      for (int c = 0; c < 7; ++c) {
+        const double v = model::value(n, model::kPeriods[c]);
+        ASSERT_NEAR(std::strtod(cells[3 + c].c_str(), nullptr), v, 5.1e-7) << r.lines[i];
+        if (c < 3) sum += v;
+      }
+      ASSERT_NEAR(std::strtod(cells[10].c_str(), nullptr), sum / 3, 5.1e-7) << r.lines[i];
+    }
+  }
+}
+
+TEST(ondara_table, the_two_counts_of_the_readme_example) {
+  Folder f;
+  const Result original = run(f.path, {"table", "15-1-1960", "--from", "15-1-1994", "--to", "15-1-1994"});
+  const Result calendar = run(f.path, {"table", "15-1-1960", "--from", "15-1-1994", "--to", "15-1-1994", "--count", "calendar"});
+  ASSERT_EQ(original.lines.size(), 2u);
+  ASSERT_EQ(calendar.lines.size(), 2u);
+  EXPECT_EQ(split(original.lines[1])[2], "12418");
+  EXPECT_EQ(split(calendar.lines[1])[2], "12419");
+  // As the model counts them.
+  EXPECT_EQ(model::original_count({1994, 1, 15}, {1960, 1, 15}), 12418);
+  EXPECT_EQ(model::calendar_count({1994, 1, 15}, {1960, 1, 15}), 12419);
+}
+
+TEST(ondara_table, rows_of_ondara_table_and_the_three_formats) {
+  Folder f;
+  const Result r = run(f.path, {"table", "15 GEN 1960", "--month", "17/3/1994"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 32u);
+  EXPECT_EQ(r.lines[1], "1-3-1994,Tuesday,12463,-0.730836,0.623490,-0.866025,-0.324457");
+  EXPECT_EQ(r.lines[31].rfind("31-3-1994,Thursday,12493,0.887885,0.900969,-0.458227,", 0), 0u);
+
+  const Result json = run(f.path, {"table", "15-1-1960", "--month", "1-3-1994", "--format", "json", "--lang", "it"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  for (const char* part : {"\"count\": \"original\"", "\"weekday\": \"martedì\"", "\"physical\": -0.730836",
+                           "\"count\": 12463", "\"name\": \"fisico\""}) {
+    EXPECT_NE(json.out.find(part), std::string::npos) << part;
+  }
+  const Result text = run(f.path, {"table", "15-1-1960", "--month", "1-3-1994", "--format", "text"});
+  ASSERT_EQ(text.status, 0);
+  EXPECT_NE(text.out.find("1-3-1994   Tuesday    12463  -0.730836   0.623490  -0.866025  -0.324457"), std::string::npos)
+      << text.out;
+}
+
+TEST(ondara_critical, every_critical_day_against_the_model) {
+  Folder f;
+  const model::Date birth{1987, 6, 30};
+  for (const bool calendar : {false, true}) {
+    const Result r = run(f.path, {"critical", "30-6-1987", "--from", "1-1-1990", "--to", "31-12-1999", "--cycles", "all",
+                               "--count", calendar ? "calendar" : "original"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("2n is a multiple of P"), std::string::npos);  // the rule is stated
+    std::vector<std::string> expected;
+    const char* const marks[8] = {"", "single", "double", "triple", "quadruple", "quintuple", "sextuple", "septuple"};
+    for (auto day = model::days({1990, 1, 1}); day <= model::days({1999, 12, 31}); day += std::chrono::days{1}) {
+      const model::Date d = model::date(day);
+      const int64_t n = model::count(d, birth, calendar);
+      std::string names;
+      int k = 0;
+      for (int c = 0; c < 7; ++c) {
+        if (model::critical(n, model::kPeriods[c])) {
+          names += std::string(names.empty() ? "" : " + ") + model::kNames[c];
+          ++k;
+        }
+      }
+      if (k > 0) expected.push_back(model::text(d) + "," + std::to_string(n) + "," + names + "," + std::to_string(k) + "," + marks[k]);
+    }
+    ASSERT_EQ(r.lines.size(), expected.size() + 1);
+    EXPECT_EQ(r.lines[0], "date,weekday,count,cycles,critical,mark");
+    for (size_t i = 0; i < expected.size(); ++i) {
+      std::vector<std::string> cells = split(r.lines[i + 1]);
+      ASSERT_EQ(cells.size(), 6u);
+      cells.erase(cells.begin() + 1);  // the weekday, checked by the table's test
+      ASSERT_EQ(cells[0] + "," + cells[1] + "," + cells[2] + "," + cells[3] + "," + cells[4], expected[i]);
+    }
+  }
+}
+
+TEST(ondara_critical, next_double_or_triple_days) {
+  Folder f;
+  const Result r = run(f.path, {"critical", "15-1-1960", "--next", "4", "--from", "1-3-1994"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 5u);
+  // The model's first four days from 1-3-1994 with two or three primary cycles critical.
+  auto day = model::days({1994, 3, 1});
+  for (size_t i = 1; i <= 4; ++i) {
+    for (;; day += std::chrono::days{1}) {
+      const int64_t n = model::original_count(model::date(day), {1960, 1, 15});
+      int k = 0;
+      for (int c = 0; c < 3; ++c) k += model::critical(n, model::kPeriods[c]);
+      if (k >= 2) break;
+    }
+    EXPECT_EQ(split(r.lines[i])[0], model::text(model::date(day)));
+    day += std::chrono::days{1};
+  }
+}
+
+TEST(ondara_compare, both_methods_at_none_a_quarter_half_and_a_whole_period) {
+  Folder f;
+  // On the calendar count the difference of the two counts is the days between the births;
+  // the emotional cycle (28 days) has whole quarters.
+  const struct {
+    const char* second;
+    int days;
+    const char* phase;
+    const char* cosine;
+  } cases[] = {{"1-3-1990", 0, "100.0", "100.0"}, {"22-2-1990", 7, "50.0", "70.7"},
+               {"15-2-1990", 14, "0.0", "0.0"},   {"1-2-1990", 28, "100.0", "100.0"}};
+  for (const auto& c : cases) {
+    for (const char* method : {"phase", "cosine"}) {
+      const Result r = run(f.path, {"compare", "1-3-1990", c.second, "--count", "calendar", "--date", "1-1-2000",
+                                 "--method", method});
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_NE(r.out.find("# difference: " + (c.days == 0 ? "0" : "-" + std::to_string(c.days)) + " days"),
+                std::string::npos)
+          << r.out;
+      EXPECT_NE(r.out.find("# meaning: 100% the two cycles in step"), std::string::npos);
+      ASSERT_EQ(r.lines.size(), 5u);
+      const std::vector<std::string> emotional = split(r.lines[2]);
+      ASSERT_EQ(emotional[0], "emotional");
+      EXPECT_EQ(emotional[3], std::string(method) == "phase" ? c.phase : c.cosine) << c.second << " " << method;
+    }
+  }
+}
+
+TEST(ondara_calendar, read_back_by_an_independent_icalendar_reader) {
+  Folder f;
+  const Result r = run(f.path, {"calendar", "15-1-1960", "--from", "1-1-1994", "--to", "31-3-1994", "--name", "Mario",
+                             "--out", "mario.ics"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  const std::string script = f.path / "read.py";
+  write_file(script,
+             "import sys, icalendar\n"
+             "cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
+             "for e in cal.walk('VEVENT'):\n"
+             "    s, t = e.decoded('DTSTART'), e.decoded('DTEND')\n"
+             "    assert e.get('DTSTAMP') is not None\n"
+             "    print('%d-%d-%d|%d|%s|%s' % (s.day, s.month, s.year, (t - s).days, e.get('SUMMARY'), e.get('UID')))\n");
+  const std::string command = "/usr/bin/python3 " + script + " " + (f.path / "mario.ics").string() + " > " +
+                              (f.path / "read.txt").string();
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::vector<std::string> events = split(read_file(f.path / "read.txt"), '\n');
+
+  std::vector<std::string> expected;
+  const char* const marks[4] = {"", "", " (double)", " (triple)"};
+  for (auto day = model::days({1994, 1, 1}); day <= model::days({1994, 3, 31}); day += std::chrono::days{1}) {
+    const model::Date d = model::date(day);
+    const int64_t n = model::original_count(d, {1960, 1, 15});
+    std::string names;
+    int k = 0;
+    for (int c = 0; c < 3; ++c) {
+      if (model::critical(n, model::kPeriods[c])) {
+        names += std::string(names.empty() ? "" : " + ") + model::kNames[c];
+        ++k;
+      }
+    }
+    if (k > 0) expected.push_back(model::text(d) + "|1|Mario: critical day: " + names + marks[k]);
+  }
+  ASSERT_EQ(events.size(), expected.size() + 1);  // the last line's end
+  std::set<std::string> uids;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const size_t bar = events[i].rfind('|');
+    EXPECT_EQ(events[i].substr(0, bar), expected[i]);
+    uids.insert(events[i].substr(bar + 1));
+  }
+  EXPECT_EQ(uids.size(), expected.size());  // one UID a day
+
+  // The same person and days again: the same UIDs, in the same order.
+  const Result again = run(f.path, {"calendar", "15-1-1960", "--from", "1-1-1994", "--to", "31-3-1994", "--name", "Mario"});
+  ASSERT_EQ(again.status, 0);
+  for (const std::string& uid : uids) EXPECT_NE(again.out.find("UID:" + uid), std::string::npos) << uid;
+}
+
+TEST(ondara_archive, list_check_and_person_lookup) {
+  Folder f;
+  write_file(f.path / "NOMI.RTM", kArchive);
+  const Result list = run(f.path, {"archive", "list"});
+  ASSERT_EQ(list.status, 0) << list.err;
+  // By bytes, capitals first; the two Rossi Mario are two entries.
+  const std::vector<std::string> expected = {"number,name,birth", "1,Anna,1-1-2000", "2,Bianchi Anna,3-7-1972 ",
+                                             "3,Rossi Mario,15-1-1960", "4,Rossi Mario,2-2-1990", "5,Zeta Zoe,29-2-1996"};
+  EXPECT_EQ(list.lines, expected);
+
+  const Result check = run(f.path, {"archive", "check"});
+  EXPECT_EQ(check.status, 1);
+  const std::vector<std::string> reasons = {"line,text,reason", "4,\"Moretti Franco,31-2-1962\",wrong date",
+                                            "5,18-4-1975,a date without a name and comma"};
+  EXPECT_EQ(check.lines, reasons);
+
+  const Result anna = run(f.path, {"table", "--person", "Anna", "--month", "1-1-2000"});
+  ASSERT_EQ(anna.status, 0) << anna.err;
+  EXPECT_EQ(anna.lines[1].rfind("1-1-2000,Saturday,0,", 0), 0u);
+  const Result whole = run(f.path, {"table", "--person", "Rossi Mario,2-2-1990", "--month", "2-2-1990"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  EXPECT_EQ(whole.lines[2].rfind("2-2-1990,Friday,0,", 0), 0u);
+
+  const Result good = run(f.path, {"archive", "--archive", "NOMI.RTM", "check"});
+  EXPECT_EQ(good.status, 1);
+  write_file(f.path / "GOOD.RTM", "Rossi Mario,15-1-1960\n; only a comment\n\n");
+  EXPECT_EQ(run(f.path, {"archive", "check", "--archive", "GOOD.RTM"}).status, 0);
+}
+
+TEST(ondara, bad_input_statuses_and_messages) {
+  Folder f;
+  write_file(f.path / "NOMI.RTM", kArchive);
+  std::filesystem::create_directory(f.path / "folder");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* message;  // a part of the one line on standard error
+  } cases[] = {
+      {{"table", "31-2-1994", "--month", "1-3-1994"}, 2, "BIRTH: not a date: \"31-2-1994\""},
+      {{"table", "15-1-1960", "--month", "15-JAN-1994"}, 2, "--month: not a date"},
+      {{"table", "15-1-1960", "--from", "1-3-1994", "--to", "1-2-1994"}, 2, "--to: 1-2-1994 comes before --from"},
+      {{"table", "15-1-1960", "--from", "1-1-1800", "--to", "2-1-2000"}, 2, "more than 200 years"},
+      {{"table", "15-1-1960", "--month", "1-3-1994", "--frobnicate"}, 2, "--frobnicate"},
+      {{"table", "15-1-1960", "--month", "1-3-1994", "--format", "xml"}, 2, "--format: \"xml\""},
+      {{"table", "15-1-1960", "--month", "1-3-1994", "--cycles", "physical,lunar"}, 2, "--cycles: no such cycle: \"lunar\""},
+      {{"table", "15-1-1960", "--month", "1-3-1994", "--count", "julian"}, 2, "--count: \"julian\""},
+      {{"table", "--month", "1-3-1994"}, 2, "give a birth date or --person"},
+      {{"table", "--person", "Rossi Mario", "--month", "1-3-1994"}, 1, "more than one person"},
+      {{"table", "--person", "Bianki", "--month", "1-3-1994"}, 1, "near: Bianchi Anna"},
+      {{"table", "--person", "Anna", "--month", "1-3-1994", "--archive", "MISSING.RTM"}, 1, "cannot read the names archive MISSING.RTM"},
+      {{"table", "--person", "Anna", "--month", "1-3-1994", "--archive", "folder"}, 1, "folder is not a regular file"},
+      {{"table", "15-1-1960", "--month", "1-3-1994", "--out", "no/such/folder/t.csv"}, 1, "--out: cannot write no/such/folder/t.csv"},
+      {{"compare", "15-1-1960"}, 2, "give two people"},
+      {{"compare", "15-1-1960", "1-1-1970", "--method", "sine"}, 2, "--method: \"sine\""},
+      {{"critical", "15-1-1960", "--from", "1-3-1994"}, 2, "--to: missing"},
+      {{"archive", "add", "Nobody"}, 2, "not a name, a comma and a valid date"},
+      {{"archive", "add", "Rossi Mario,15-1-1960"}, 1, "already in NOMI.RTM"},
+      {{"archive", "add", "A very long name indeed,1-1-1990"}, 2, "longer than the 30 characters"},
+      {{"archive", "add", "Semi;colon,1-1-1990"}, 2, "\";\""},
+      {{"nothing"}, 2, "nothing"},
+  };
+  for (const auto& c : cases) {
+    const Result r = run(f.path, c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.message << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.message;
+    EXPECT_EQ(r.err.rfind("ondara: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // one line
+  }
+  EXPECT_EQ(read_file(f.path / "NOMI.RTM"), kArchive);  // no refused entry touched the archive
+  for (const auto& entry : std::filesystem::directory_iterator(f.path)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "NOMI.RTM" || name == "folder") << name;  // no half file, no leftover
+  }
+}
+
+TEST(ondara, help_and_version) {
+  Folder f;
+  const Result version = run(f.path, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("ondara ") + ONDARA_VERSION + "\n");
+  for (const char* sub : {"table", "critical", "compare", "calendar", "archive", "today", "together"}) {
+    const Result help = run(f.path, {sub, "--help"});
+    EXPECT_EQ(help.status, 0) << sub;
+    EXPECT_NE(help.out.find(std::string("ondara ") + sub), std::string::npos) << help.out;
+  }
+  EXPECT_NE(run(f.path, {"critical", "--help"}).out.find("strictly between 2n and 2n+2"), std::string::npos);
+}
+
+TEST(ondara_archive, add_keeps_every_other_byte) {
+  Folder f;
+  // CRLF line ends, no line end after the last line, then a Ctrl-Z and bytes after it.
+  const std::string old = "\xEF\xBB\xBFRossi Mario,15-1-1960\r\n; comment\r\nBianchi Anna,3-7-1972\x1A junk";
+  write_file(f.path / "NOMI.RTM", old);
+  const Result r = run(f.path, {"archive", "add", "Gialli Ugo,9-9-1999"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(f.path / "NOMI.RTM"),
+            "\xEF\xBB\xBFRossi Mario,15-1-1960\r\n; comment\r\nBianchi Anna,3-7-1972\r\nGialli Ugo,9-9-1999\r\n\x1A junk");
+  const Result list = run(f.path, {"archive", "list"});
+  EXPECT_EQ(list.lines.size(), 4u);
+
+  // A full archive of 30 refuses a 31st.
+  std::string thirty;
+  for (int i = 0; i < 30; ++i) thirty += "Person " + std::to_string(i) + ",1-1-1990\n";
+  write_file(f.path / "FULL.RTM", thirty);
+  const Result full = run(f.path, {"archive", "add", "Late,1-1-1990", "--archive", "FULL.RTM"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("is full"), std::string::npos) << full.err;
+  EXPECT_EQ(read_file(f.path / "FULL.RTM"), thirty);
+}
+
+TEST(ondara_archive, add_on_a_full_disk_leaves_the_old_file_whole) {
+  Folder f;
+  std::string old;
+  for (int i = 0; i < 20; ++i) old += "Person " + std::to_string(i) + ",1-1-1990\n";
+  write_file(f.path / "NOMI.RTM", old);
+  // Files may not grow past the old file's size: writing the new one fails part-way, as it
+  // does when the disk is full.
+  const Result r = run(f.path, {"archive", "add", "Gialli Ugo,9-9-1999"}, static_cast<long>(old.size()) + 4);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("the archive is unchanged"), std::string::npos) << r.err;
+  EXPECT_EQ(read_file(f.path / "NOMI.RTM"), old);
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(f.path)) files += entry.path().filename() != ".out" && entry.path().filename() != ".err";
+  EXPECT_EQ(files, 1u);  // no temporary file left behind
+  // The same for a table written with --out over an older one.
+  write_file(f.path / "t.csv", "old table\n");
+  const Result table = run(f.path, {"table", "15-1-1960", "--from", "1-1-1990", "--to", "1-1-1999", "--out", "t.csv"}, 1000);
+  EXPECT_EQ(table.status, 1);
+  EXPECT_NE(table.err.find("--out: cannot write t.csv"), std::string::npos) << table.err;
+  EXPECT_EQ(read_file(f.path / "t.csv"), "old table\n");
+}
+
+TEST(ondara_archive, add_without_archive_writes_the_users_archive) {
+  Folder f;
+  std::filesystem::create_directories(f.path / "home");
+  std::filesystem::create_directories(f.path / "work");
+  setenv("HOME", (f.path / "home").c_str(), 1);
+  unsetenv("XDG_DATA_HOME");
+  const Result r = run(f.path / "work", {"archive", "add", "Gialli Ugo,9-9-1999"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(f.path / "home/.local/share/ondara/NOMI.RTM"), "Gialli Ugo,9-9-1999\n");
+  const Result list = run(f.path / "work", {"archive", "list"});  // found there again
+  EXPECT_EQ(list.lines.size(), 2u);
+}
+
+namespace {
+
+// 31 people born on the first of successive months from January 1960, with a wrong line
+// third: the dialog shows the first 30 (sorted by name), never the 31st.
+std::string big_archive(std::vector<std::pair<std::string, model::Date>>* shown) {
+  std::string data;
+  for (int i = 0; i < 31; ++i) {
+    const std::string name = std::string("P") + static_cast<char>('A' + i / 10) + static_cast<char>('0' + i % 10);
+    const model::Date birth{1960 + i / 12, 1 + i % 12, 1};
+    data += name + "," + model::text(birth) + "\n";
+    if (i == 1) data += "Wrong Line,30-2-1970\n";
+    if (i < 30) shown->emplace_back(name, birth);
+  }
+  return data;
+}
+
+}  // namespace
+
+TEST(ondara_today, everyone_sorted_by_the_mean_with_the_left_out_lines_named) {
+  Folder f;
+  std::vector<std::pair<std::string, model::Date>> shown;
+  write_file(f.path / "NOMI.RTM", big_archive(&shown));
+  const Result r = run(f.path, {"today", "--date", "1-3-1994"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("2 lines left out"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("1 wrong date"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("1 over 30"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1);
+  ASSERT_EQ(r.lines.size(), 31u);
+  EXPECT_EQ(r.lines[0], "name,birth,count,physical,emotional,mental,mean,critical");
+  std::map<std::string, double> means;
+  double previous = 2;
+  for (size_t i = 1; i < r.lines.size(); ++i) {
+    const std::vector<std::string> cells = split(r.lines[i]);
+    ASSERT_EQ(cells.size(), 8u) << r.lines[i];
+    const auto it = std::find_if(shown.begin(), shown.end(), [&](const auto& p) { return p.first == cells[0]; });
+    ASSERT_NE(it, shown.end()) << cells[0];
+    const int64_t n = model::original_count({1994, 3, 1}, it->second);
+    EXPECT_EQ(cells[2], std::to_string(n));
+    double sum = 0;
+    std::string critical;
+    for (int c = 0; c < 3; ++c) {
+      sum += model::value(n, model::kPeriods[c]);
+      if (model::critical(n, model::kPeriods[c])) critical += std::string(critical.empty() ? "" : " + ") + model::kNames[c];
+    }
+    const double mean = std::strtod(cells[6].c_str(), nullptr);
+    EXPECT_NEAR(mean, sum / 3, 5.1e-7) << cells[0];
+    EXPECT_EQ(cells[7], critical) << cells[0];
+    EXPECT_LE(mean, previous) << "best first";
+    previous = mean;
+    means[cells[0]] = mean;
+  }
+  EXPECT_EQ(means.size(), 30u);
+  // --sort name: the archive dialog's order.
+  const Result by_name = run(f.path, {"today", "--date", "1-3-1994", "--sort", "name"});
+  ASSERT_EQ(by_name.lines.size(), 31u);
+  for (size_t i = 1; i < by_name.lines.size(); ++i) EXPECT_EQ(split(by_name.lines[i])[0], shown[i - 1].first);
+}
+
+TEST(ondara_critical, everyone_one_row_a_person_and_day) {
+  Folder f;
+  std::vector<std::pair<std::string, model::Date>> shown;
+  write_file(f.path / "NOMI.RTM", big_archive(&shown));
+  const Result r = run(f.path, {"critical", "--everyone", "--from", "1-1-2000", "--to", "31-1-2000"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> expected;
+  for (const auto& [name, birth] : shown) {
+    for (auto day = model::days({2000, 1, 1}); day <= model::days({2000, 1, 31}); day += std::chrono::days{1}) {
+      const int64_t n = model::original_count(model::date(day), birth);
+      int k = 0;
+      for (int c = 0; c < 3; ++c) k += model::critical(n, model::kPeriods[c]);
+      if (k > 0) expected.push_back(name + "," + model::text(birth) + "," + model::text(model::date(day)));
+    }
+  }
+  ASSERT_EQ(r.lines.size(), expected.size() + 1);
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const std::vector<std::string> cells = split(r.lines[i + 1]);
+    EXPECT_EQ(cells[0] + "," + cells[1] + "," + cells[2], expected[i]);
+  }
+  // The same as one calendar, each event naming its person.
+  const Result cal = run(f.path, {"calendar", "--everyone", "--from", "1-1-2000", "--to", "31-1-2000"});
+  ASSERT_EQ(cal.status, 0) << cal.err;
+  size_t events = 0;
+  for (size_t at = cal.out.find("BEGIN:VEVENT"); at != std::string::npos; at = cal.out.find("BEGIN:VEVENT", at + 1)) ++events;
+  EXPECT_EQ(events, expected.size());
+  EXPECT_NE(cal.out.find("SUMMARY:PA0: critical day:"), std::string::npos);
+  EXPECT_EQ(cal.out.find("PD0"), std::string::npos);  // the 31st is not read
+}
+
+TEST(ondara_together, good_and_critical_days_against_the_model) {
+  Folder f;
+  write_file(f.path / "NOMI.RTM", kArchive);
+  const std::vector<std::pair<std::string, model::Date>> people = {
+      {"Anna", {2000, 1, 1}}, {"Bianchi Anna", {1972, 7, 3}}, {"Zeta Zoe", {1996, 2, 29}}};
+  for (const int min : {0, 2}) {
+    std::vector<std::string> args = {"together", "--people", "Anna;Bianchi Anna;Zeta Zoe", "--from", "1-1-2001", "--to", "31-12-2001"};
+    if (min > 0) {
+      args.push_back("--min");
+      args.push_back(std::to_string(min));
+    }
+    const Result r = run(f.path, args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> expected;
+    for (auto day = model::days({2001, 1, 1}); day <= model::days({2001, 12, 31}); day += std::chrono::days{1}) {
+      const model::Date d = model::date(day);
+      std::string good, critical;
+      int goods = 0, criticals = 0;
+      for (const auto& [name, birth] : people) {
+        const int64_t n = model::original_count(d, birth);
+        bool all_above = true, any_critical = false;
+        for (int c = 0; c < 3; ++c) {
+          all_above = all_above && model::value(n, model::kPeriods[c]) > 1e-12;
+          any_critical = any_critical || model::critical(n, model::kPeriods[c]);
+        }
+        if (all_above) good += std::string(goods++ ? "; " : "") + name;
+        if (any_critical) critical += std::string(criticals++ ? "; " : "") + name;
+      }
+      if (goods >= (min == 0 ? 3 : min)) expected.push_back(model::text(d) + ",good," + std::to_string(goods) + "," + good);
+      if (criticals >= 2) expected.push_back(model::text(d) + ",critical," + std::to_string(criticals) + "," + critical);
+    }
+    ASSERT_EQ(r.lines.size(), expected.size() + 1) << min;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      std::vector<std::string> cells = split(r.lines[i + 1]);
+      ASSERT_EQ(cells.size(), 5u);
+      std::string who = cells[4];
+      if (cells[2] == "critical") {  // "Name: cycles; Name: cycles" -> the names
+        std::string names;
+        for (const std::string& part : split(who, ';')) {
+          const std::string p = part[0] == ' ' ? part.substr(1) : part;
+          names += std::string(names.empty() ? "" : "; ") + p.substr(0, p.find(':'));
+        }
+        who = names;
+      }
+      EXPECT_EQ(cells[0] + "," + cells[2] + "," + cells[3] + "," + who, expected[i]);
+    }
+  }
+  const Result unknown = run(f.path, {"together", "--people", "Anna;Nobody", "--from", "1-1-2001", "--to", "2-1-2001"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_NE(unknown.err.find("no \"Nobody\""), std::string::npos);
+}

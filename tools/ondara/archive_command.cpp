@@ -1,0 +1,115 @@
+// ondara archive list|check|add: the names archive as the archive dialog shows it, the lines
+// the program leaves out, and adding an entry.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/ondara/archive_writer.h"
+#include "tools/ondara/commands.h"
+#include "tools/ondara/common.h"
+#include "tools/ondara/people.h"
+#include "tools/ondara/report.h"
+
+namespace ondara_cli {
+
+namespace {
+
+struct ArchiveArguments {
+  Options options;
+  std::string entry;
+};
+
+void run_list(ArchiveArguments& a) {
+  Options& o = a.options;
+  o.resolve();
+  const std::string path = o.archive_path();
+  read_archive(path);
+  const std::vector<Person> people = listed_people();
+  Output out(o.out);
+  Report report(out, o.output_format, "archive list");
+  report.note("archive", path);
+  report.note("order", "as the archive dialog shows them: by bytes, capitals first, at most 30");
+  const bool it = o.language == Language::it;
+  report.columns({{"number", "#"}, {"name", it ? "nome" : "name"}, {"birth", it ? "nascita" : "birth"}});
+  int number = 0;
+  for (const Person& p : people) {
+    report.integer(++number);
+    report.text(p.name);
+    report.text(p.birth_text);
+    report.end_row();
+  }
+  report.finish();
+}
+
+void run_check(ArchiveArguments& a) {
+  Options& o = a.options;
+  o.resolve();
+  const std::string path = o.archive_path();
+  bool limit = false;
+  const std::vector<ArchiveLine> lines = read_archive(path, &limit);
+  Output out(o.out);
+  Report report(out, o.output_format, "archive check");
+  report.note("archive", path);
+  int taken = 0, left_out = 0;
+  for (const ArchiveLine& line : lines) (line.outcome == LineOutcome::taken ? taken : left_out)++;
+  report.note("taken", taken, std::to_string(taken) + (taken == 1 ? " line" : " lines"));
+  report.note("left_out", left_out, std::to_string(left_out) + (left_out == 1 ? " line" : " lines"));
+  if (limit) report.note("limit", "the file is larger than the program reads (1 MiB): the rest is not read");
+  report.columns({{"line", "line"}, {"text", "text"}, {"reason", "reason"}});
+  for (const ArchiveLine& line : lines) {
+    if (line.outcome == LineOutcome::taken) continue;
+    report.integer(line.number);
+    report.text(line.text);
+    report.text(outcome_text(line.outcome));
+    report.end_row();
+  }
+  report.finish();
+  if (left_out > 0 || limit) {
+    input_error("archive check: " + std::to_string(left_out) + (left_out == 1 ? " line" : " lines") + " of " + path +
+                " not taken" + (limit ? ", and the end of the file not read" : ""));
+  }
+}
+
+void run_add(ArchiveArguments& a) {
+  const std::string path = a.options.archive_path();
+  add_archive_entry(path, a.entry);
+  std::printf("added to %s: %s\n", path.c_str(), a.entry.c_str());
+  if (std::fflush(stdout) != 0) input_error("cannot write to standard output");
+}
+
+}  // namespace
+
+void add_archive_command(CLI::App& app) {
+  static ArchiveArguments list, check, add;
+  static std::string archive_file;  // ondara archive --archive FILE list|check|add
+  CLI::App* archive = app.add_subcommand("archive", "The names archive: list the people, check the file, add a person.");
+  archive->require_subcommand(1);
+  archive->add_option("--archive", archive_file, "the names archive (default ./NOMI.RTM, or the user's archive "
+                                                 "when there is none here)")
+      ->type_name("FILE");
+  // --archive before the subcommand serves when none follows it.
+  const auto chosen = [](ArchiveArguments& a) {
+    if (a.options.archive.empty()) a.options.archive = archive_file;
+  };
+
+  CLI::App* sub = archive->add_subcommand("list", "The names in the order and with the limit of 30 that the archive "
+                                                  "dialog shows, with their birth dates.");
+  add_archive_option(sub, list.options);
+  add_output_options(sub, list.options);
+  sub->add_option("--lang", list.options.lang, "en (the default) or it, for the column names")->type_name("en|it");
+  on_run(sub, [chosen] { chosen(list); run_list(list); });
+
+  sub = archive->add_subcommand("check", "Every line the program leaves out, with its number and why; status 0 "
+                                         "only when every line is taken.");
+  add_archive_option(sub, check.options);
+  add_output_options(sub, check.options);
+  on_run(sub, [chosen] { chosen(check); run_check(check); });
+
+  sub = archive->add_subcommand("add", "Adds a line \"Name,dd-mm-yyyy\" to the archive, written whole or not at all; "
+                                       "without --archive: ./NOMI.RTM when it exists, else the user's archive.");
+  sub->add_option("ENTRY", add.entry, "the new line, \"Name,dd-mm-yyyy\"")->required();
+  add_archive_option(sub, add.options);
+  on_run(sub, [chosen] { chosen(add); run_add(add); });
+}
+
+}  // namespace ondara_cli

@@ -1,0 +1,126 @@
+// ondara calendar: the critical days as an iCalendar file (RFC 5545), one all-day event a day,
+// written with libical.
+#include <libical/ical.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/ondara/commands.h"
+#include "tools/ondara/common.h"
+#include "tools/ondara/critical_days.h"
+#include "tools/ondara/report.h"
+
+namespace ondara_cli {
+
+namespace {
+
+struct CalendarArguments {
+  Options options;
+  std::string birth, person, from, to, name;
+  bool everyone = false;
+};
+
+icaltimetype all_day(DateYMD date) {
+  icaltimetype t = icaltime_null_date();
+  t.year = date.year;
+  t.month = date.month;
+  t.day = date.day;
+  t.is_date = 1;
+  return t;
+}
+
+// A UID that the same person and day give again in every run: the day and a hash (64-bit
+// FNV-1a) of the person's name and birth date.
+std::string stable_uid(const Person& person, DateYMD day) {
+  uint64_t hash = 14695981039346656037ull;
+  const std::string key = person.name + "\n" + date_text(person.birth);
+  for (unsigned char c : key) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d%02d%02d-%016llx@ondara", static_cast<int>(day.year),
+                static_cast<int>(day.month), static_cast<int>(day.day), static_cast<unsigned long long>(hash));
+  return text;
+}
+
+void run_calendar(CalendarArguments& a) {
+  Options& o = a.options;
+  o.resolve();
+  if (a.from.empty() || a.to.empty()) usage_error(a.from.empty() ? "--from: missing" : "--to: missing");
+  const DayRange range = read_range(a.from, a.to);
+  std::vector<Person> people;
+  if (a.everyone) {
+    if (!a.birth.empty() || !a.person.empty() || !a.name.empty()) {
+      usage_error("--everyone: not with a birth date, --person or --name");
+    }
+    people = everyone(o);
+  } else {
+    people.push_back(read_person("BIRTH", a.birth, a.person, o));
+    if (!a.name.empty()) people[0].name = a.name;
+  }
+  const bool it = o.language == Language::it;
+
+  std::unique_ptr<icalcomponent, decltype(&icalcomponent_free)> calendar(icalcomponent_new_vcalendar(),
+                                                                          &icalcomponent_free);
+  icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+  icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Ondara//ondara calendar//EN"));
+  icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
+  const icaltimetype stamp = icaltime_from_timet_with_zone(std::time(nullptr), 0, icaltimezone_get_utc_timezone());
+  for (const Person& person : people) {
+    for (const CriticalDay& day : critical_days(person.birth, range, o)) {
+      std::string summary = it ? "Giorno critico: " : "Critical day: ";
+      summary += cycle_names(day.cycles, o.language);
+      if (day.cycles.size() > 1) summary += std::string(" (") + critical_mark(day.cycles.size(), o.language) + ")";
+      if (!person.name.empty()) summary = person.name + (it ? ": giorno critico: " : ": critical day: ") + cycle_names(day.cycles, o.language) + (day.cycles.size() > 1 ? std::string(" (") + critical_mark(day.cycles.size(), o.language) + ")" : "");
+      const std::string description =
+          (it ? "Giorno " : "Day ") + std::to_string(day.count) + (it ? " dalla nascita (" : " from the birth (") +
+          date_text(person.birth) + "), " + (it ? "conteggio " : "count ") + o.count + ".";
+      icalcomponent* event = icalcomponent_new_vevent();
+      icalcomponent_add_property(event, icalproperty_new_uid(stable_uid(person, day.date).c_str()));
+      icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
+      icalcomponent_add_property(event, icalproperty_new_dtstart(all_day(day.date)));
+      icalcomponent_add_property(event, icalproperty_new_dtend(all_day(next_day(day.date))));
+      icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
+      icalcomponent_add_property(event, icalproperty_new_description(description.c_str()));
+      icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+      icalcomponent_add_component(calendar.get(), event);
+    }
+  }
+  char* text = icalcomponent_as_ical_string_r(calendar.get());
+  if (text == nullptr) input_error("calendar: the calendar could not be written");
+  const std::string ics = text;
+  std::free(text);
+
+  Output out(o.out);
+  out.write(ics.data(), ics.size());
+  out.commit();
+}
+
+}  // namespace
+
+void add_calendar_command(CLI::App& app) {
+  static CalendarArguments a;
+  CLI::App* sub = app.add_subcommand(
+      "calendar", "The critical days as an iCalendar file: one all-day event a day with the cycles in its "
+                  "summary, the same UID for the same person and day in every run.");
+  sub->footer(std::string("Rule: ") + kCriticalRule + ".");
+  sub->add_option("BIRTH", a.birth, "the birth date (or --person, or --everyone)");
+  sub->add_option("--person", a.person, "the person of that name in the names archive")->type_name("NAME");
+  sub->add_flag("--everyone", a.everyone, "every person of the names archive, named in each event");
+  sub->add_option("--name", a.name, "the name the events carry (default: the person's, if any)")->type_name("NAME");
+  sub->add_option("--from", a.from, "the first day")->type_name("DATE");
+  sub->add_option("--to", a.to, "the last day (at most 200 years after --from)")->type_name("DATE");
+  sub->add_option("--out", a.options.out, "write to FILE instead of standard output (whole or not at all)")
+      ->type_name("FILE");
+  add_cycle_options(sub, a.options);
+  add_archive_option(sub, a.options);
+  on_run(sub, [] { run_calendar(a); });
+}
+
+}  // namespace ondara_cli

@@ -1,0 +1,114 @@
+// What the subcommands of `ondara` share: failures with their exit status, the options every
+// subcommand takes, dates, cycles and the people they are about.
+//
+// A subcommand lives in a file of its own with one registration call, add_NAME_command(app),
+// made in main.cpp. It adds its CLI11 subcommand with the shared options below and hands its
+// work to on_run; the work runs once the whole command line has been read, and throws a
+// Failure for a wrong argument (status 2) or a wrong input or output (status 1).
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/cycles.h"
+#include "engine/dates.h"
+
+namespace ondara_cli {
+
+constexpr int kStatusInput = 1;  // input or output: the archive, a person, the file written
+constexpr int kStatusUsage = 2;  // the command line itself
+
+// A failure that ends the program: its one-line message (without "ondara: ") and status.
+struct Failure {
+  int status;
+  std::string message;
+};
+[[noreturn]] void usage_error(const std::string& message);
+[[noreturn]] void input_error(const std::string& message);
+
+// Runs run after the command line has been read, when sub is the subcommand chosen.
+void on_run(CLI::App* sub, std::function<void()> run);
+// Runs the work of the chosen subcommand; false when none was chosen.
+bool run_chosen();
+
+enum class Format { csv, json, text };
+enum class Language { en, it };
+
+// The options of the subcommands, each only where it applies.
+struct Options {
+  std::string format = "csv";
+  std::string out;                 // empty: standard output
+  std::string cycles = "primary";  // primary, all or a list of names or periods
+  std::string count = "original";
+  std::string lang = "en";
+  std::string archive;             // empty: default_archive_path()
+
+  // Read from the texts above by resolve().
+  Format output_format = Format::csv;
+  Language language = Language::en;
+  DayCount day_count = DayCount::original;
+  std::vector<int16_t> cycle_list;  // cycle numbers 0..6 (engine/critical.h), in order
+
+  // Checks the texts and fills the fields above; a usage_error names a wrong one.
+  void resolve();
+  // The archive file these options name.
+  std::string archive_path() const;
+};
+
+// --format and --out.
+void add_output_options(CLI::App* sub, Options& options);
+// --cycles, --count and --lang.
+void add_cycle_options(CLI::App* sub, Options& options);
+// --archive.
+void add_archive_option(CLI::App* sub, Options& options);
+
+// The text that --count and --cycles explain in the help and the outputs.
+std::string count_description(DayCount count);
+
+// The cycle names in each language, by cycle number 0..6, and the weekday names by weekday
+// index (0 Thursday).
+const char* cycle_name(int16_t cycle, Language language);
+const char* weekday_name(int16_t weekday, Language language);
+
+// A date as a day number (days from 1-1-1970) and back, and as the text the outputs show
+// ("1-3-1994").
+int32_t day_number(DateYMD date);
+DateYMD date_of_day_number(int32_t number);
+std::string date_text(DateYMD date);
+int16_t weekday_of(DateYMD date);
+
+// Reads a date argument as the program reads date texts; a usage_error names the option.
+DateYMD read_date(const std::string& option, const std::string& text);
+// Today, the system date as the window programs read it (local time).
+DateYMD today();
+
+// A range of days, first to last inclusive, checked: last not before first, at most 200 years.
+struct DayRange {
+  DateYMD first, last;
+};
+DayRange read_range(const std::string& from, const std::string& to);
+
+// One person: the name as written (UTF-8; empty for a birth date alone) and the birth date.
+struct Person {
+  std::string name;
+  std::string birth_text;  // as it stands in the entry or the argument
+  DateYMD birth;
+};
+
+// The person of a subcommand: a BIRTH argument (named what) or --person NAME looked up in the
+// archive, exactly one of them.
+Person read_person(const std::string& what, const std::string& birth, const std::string& name,
+                   const Options& options);
+// Looks NAME up in the archive; an unknown or ambiguous name is an input_error listing the
+// near matches.
+Person find_person(const std::string& name, const Options& options);
+
+// Every person the archive dialog would show, in its order; the lines it would not show are
+// counted in one warning line on standard error.
+std::vector<Person> everyone(const Options& options);
+
+}  // namespace ondara_cli

@@ -1,0 +1,104 @@
+// ondara compare: the compatibility of two people, cycle by cycle and their mean, by a named
+// method.
+#include <string>
+#include <vector>
+
+#include "engine/compatibility.h"
+#include "engine/critical.h"
+#include "tools/ondara/commands.h"
+#include "tools/ondara/common.h"
+#include "tools/ondara/report.h"
+
+namespace ondara_cli {
+
+namespace {
+
+struct CompareArguments {
+  Options options;
+  std::vector<std::string> births, persons;
+  std::string method = "phase", date;
+};
+
+void run_compare(CompareArguments& a) {
+  Options& o = a.options;
+  o.resolve();
+  const bool cosine = a.method == "cosine";
+  if (!cosine && a.method != "phase") usage_error("--method: \"" + a.method + "\" is neither phase nor cosine");
+  if (a.births.size() + a.persons.size() != 2) {
+    usage_error("compare: give two people: BIRTH1 BIRTH2, two --person NAME, or one of each");
+  }
+  const DateYMD day = a.date.empty() ? today() : read_date("--date", a.date);
+  std::vector<Person> people;
+  for (size_t i = 0; i < a.births.size(); ++i) {
+    people.push_back(read_person(i == 0 ? "BIRTH1" : "BIRTH2", a.births[i], "", o));
+  }
+  for (const std::string& name : a.persons) people.push_back(find_person(name, o));
+
+  const int32_t first = day_count(day, people[0].birth, o.day_count);
+  const int32_t second = day_count(day, people[1].birth, o.day_count);
+  const int32_t difference = first - second;
+
+  Output out(o.out);
+  Report report(out, o.output_format, "compare");
+  for (int i = 0; i < 2; ++i) {
+    const std::string key = i == 0 ? "first" : "second";
+    const Person& p = people[static_cast<size_t>(i)];
+    report.note(key, p.name.empty() ? date_text(p.birth) : p.name + ", " + date_text(p.birth));
+  }
+  report.note("date", date_text(day));
+  report.note("count", o.count, count_description(o.day_count));
+  report.note("difference", difference,
+              std::to_string(difference) + " days, the first's day count less the second's on " + date_text(day));
+  report.note("method", a.method,
+              cosine ? "cosine: 100 x |cos(pi x D / P)|, D the difference of the day counts"
+                     : "phase: 100 x (1 - 2d / P), d the distance of the difference from the nearest multiple of P");
+  report.note("meaning", "100% the two cycles in step (highs and lows together), 0% opposite (one high while "
+                         "the other is low)");
+  const bool it = o.language == Language::it;
+  report.columns({{"cycle", it ? "ciclo" : "cycle"},
+                  {"period", it ? "periodo" : "period"},
+                  {"offset", it ? "scarto" : "offset"},
+                  {"compatibility", it ? "compatibilità %" : "compatibility %"}});
+  double sum = 0;
+  for (int16_t c : o.cycle_list) {
+    const int32_t p = all_cycle_periods[c];
+    const double figure = cosine ? cosine_compatibility(difference, p) : phase_compatibility(difference, p);
+    sum += figure;
+    report.text(cycle_name(c, o.language));
+    report.integer(p);
+    report.integer(((difference % p) + p) % p);  // days the second is behind in this cycle
+    report.number(figure, 1);
+    report.end_row();
+  }
+  report.text(it ? "media" : "mean");
+  report.text("");
+  report.text("");
+  report.number(sum / static_cast<double>(o.cycle_list.size()), 1);
+  report.end_row();
+  report.finish();
+}
+
+}  // namespace
+
+void add_compare_command(CLI::App& app) {
+  static CompareArguments a;
+  CLI::App* sub = app.add_subcommand(
+      "compare", "The compatibility of two people in each cycle and their mean: 100% when the cycles are in "
+                 "step, 0% when opposite.");
+  sub->add_option("BIRTH1 BIRTH2", a.births, "the two birth dates (or --person twice, or one of each)")
+      ->expected(0, 2);
+  sub->add_option("--person", a.persons, "a person of that name in the names archive")->type_name("NAME");
+  sub->add_option("--method", a.method,
+                  "phase (the default: 100 x (1 - 2d/P), d the distance of the day-count difference from "
+                  "the nearest multiple of P) or cosine (100 x |cos(pi x D/P)|)")
+      ->type_name("phase|cosine");
+  sub->add_option("--date", a.date, "the day whose counts are compared (default today; the original count "
+                                    "may differ by a day from one year to the next)")
+      ->type_name("DATE");
+  add_output_options(sub, a.options);
+  add_cycle_options(sub, a.options);
+  add_archive_option(sub, a.options);
+  on_run(sub, [] { run_compare(a); });
+}
+
+}  // namespace ondara_cli

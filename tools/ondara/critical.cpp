@@ -1,0 +1,112 @@
+// ondara critical: the critical days of each cycle over a range, or the next double or triple
+// ones.
+#include <string>
+#include <vector>
+
+#include "tools/ondara/commands.h"
+#include "tools/ondara/common.h"
+#include "tools/ondara/critical_days.h"
+#include "tools/ondara/report.h"
+
+namespace ondara_cli {
+
+namespace {
+
+struct CriticalArguments {
+  Options options;
+  std::string birth, person, from, to;
+  int next = 0;
+  bool everyone = false;
+};
+
+void run_critical(CriticalArguments& a) {
+  Options& o = a.options;
+  o.resolve();
+  DayRange range{};
+  if (a.next != 0) {
+    if (a.next < 0) usage_error("--next: " + std::to_string(a.next) + " is not a number of days above 0");
+    if (!a.to.empty()) usage_error("--to: not with --next, which looks up to 200 years ahead");
+    const DateYMD first = a.from.empty() ? today() : read_date("--from", a.from);
+    DateYMD last{first.year + 200, first.month, first.day == 29 && first.month == 2 ? 28 : first.day};
+    if (last.year > 3000) last = DateYMD{3000, 12, 31};
+    range = DayRange{first, last};
+  } else {
+    if (a.from.empty() || a.to.empty()) usage_error(a.from.empty() ? "--from: missing (or give --next N)" : "--to: missing (or give --next N)");
+    range = read_range(a.from, a.to);
+  }
+  std::vector<Person> people;
+  if (a.everyone) {
+    if (!a.birth.empty() || !a.person.empty()) usage_error("--everyone: not with a birth date or --person");
+    people = everyone(o);
+  } else {
+    people.push_back(read_person("BIRTH", a.birth, a.person, o));
+  }
+
+  Output out(o.out);
+  Report report(out, o.output_format, "critical");
+  if (!a.everyone) {
+    if (!people[0].name.empty()) report.note("name", people[0].name);
+    report.note("birth", date_text(people[0].birth));
+  }
+  report.note("from", date_text(range.first));
+  if (a.next == 0) report.note("to", date_text(range.last));
+  if (a.next != 0) report.note("next", a.next, "the next " + std::to_string(a.next) + " days on which two or more cycles are critical");
+  report.note("count", o.count, count_description(o.day_count));
+  report.note("cycles", cycle_names(o.cycle_list, o.language));
+  report.note("rule", kCriticalRule);
+  const bool it = o.language == Language::it;
+  std::vector<Column> columns;
+  if (a.everyone) {
+    columns.push_back({"name", it ? "nome" : "name"});
+    columns.push_back({"birth", it ? "nascita" : "birth"});
+  }
+  for (const Column& c : std::vector<Column>{{"date", it ? "data" : "date"},
+                                             {"weekday", it ? "giorno" : "weekday"},
+                                             {"count", it ? "giorni" : "count"},
+                                             {"cycles", it ? "cicli" : "cycles"},
+                                             {"critical", it ? "critici" : "critical"},
+                                             {"mark", it ? "tipo" : "mark"}}) {
+    columns.push_back(c);
+  }
+  report.columns(columns);
+  for (const Person& p : people) {
+    size_t shown = 0;
+    for (const CriticalDay& day : critical_days(p.birth, range, o)) {
+      if (a.next != 0 && day.cycles.size() < 2) continue;
+      if (a.everyone) {
+        report.text(p.name);
+        report.text(date_text(p.birth));
+      }
+      report.text(date_text(day.date));
+      report.text(weekday_name(weekday_of(day.date), o.language));
+      report.integer(day.count);
+      report.text(cycle_names(day.cycles, o.language));
+      report.integer(static_cast<int64_t>(day.cycles.size()));
+      report.text(critical_mark(day.cycles.size(), o.language));
+      report.end_row();
+      if (a.next != 0 && ++shown == static_cast<size_t>(a.next)) break;
+    }
+  }
+  report.finish();
+}
+
+}  // namespace
+
+void add_critical_command(CLI::App& app) {
+  static CriticalArguments a;
+  CLI::App* sub = app.add_subcommand("critical", "The critical days of each cycle in a range; days on which two or "
+                                                 "three cycles are critical are marked double or triple.");
+  sub->footer(std::string("Rule: ") + kCriticalRule + ".");
+  sub->add_option("BIRTH", a.birth, "the birth date (or --person, or --everyone)");
+  sub->add_option("--person", a.person, "the person of that name in the names archive")->type_name("NAME");
+  sub->add_flag("--everyone", a.everyone, "every person of the names archive, one row a person and day");
+  sub->add_option("--from", a.from, "the first day (with --next: default today)")->type_name("DATE");
+  sub->add_option("--to", a.to, "the last day (at most 200 years after --from)")->type_name("DATE");
+  sub->add_option("--next", a.next, "only the next N days on which two or more cycles are critical")->type_name("N");
+  add_output_options(sub, a.options);
+  add_cycle_options(sub, a.options);
+  add_archive_option(sub, a.options);
+  on_run(sub, [] { run_critical(a); });
+}
+
+}  // namespace ondara_cli

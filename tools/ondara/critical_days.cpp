@@ -1,0 +1,61 @@
+// Critical days over a range.
+#include "tools/ondara/critical_days.h"
+
+#include "engine/critical.h"
+
+namespace ondara_cli {
+
+const char* const kCriticalRule =
+    "with n the day count and P the period, day n is critical when 2n is a multiple of P (the "
+    "cycle is at zero that day) or when a multiple of P lies strictly between 2n and 2n+2 (it "
+    "crosses zero before the next day); worked in whole numbers";
+
+std::vector<int16_t> critical_cycles(int32_t n, const std::vector<int16_t>& list) {
+  std::vector<int16_t> cycles;
+  for (int16_t c : list) {
+    if (is_critical_day(n, all_cycle_periods[c])) cycles.push_back(c);
+  }
+  return cycles;
+}
+
+DateYMD next_day(DateYMD date) {
+  if (++date.day > days_in_month(date)) {
+    date.day = 1;
+    if (++date.month > 12) {
+      date.month = 1;
+      ++date.year;
+    }
+  }
+  return date;
+}
+
+std::vector<CriticalDay> critical_days(DateYMD birth, DayRange range, const Options& options) {
+  std::vector<CriticalDay> days;
+  const int32_t last = day_number(range.last);
+  DateYMD date = range.first;
+  for (int32_t number = day_number(range.first); number <= last; ++number, date = next_day(date)) {
+    const int32_t n = day_count(date, birth, options.day_count);
+    std::vector<int16_t> cycles = critical_cycles(n, options.cycle_list);
+    if (!cycles.empty()) days.push_back(CriticalDay{date, n, std::move(cycles)});
+  }
+  return days;
+}
+
+const char* critical_mark(size_t cycles, Language language) {
+  static const char* const kMarks[8][2] = {
+      {"", ""},           {"single", "singolo"},     {"double", "doppio"},   {"triple", "triplo"},
+      {"quadruple", "quadruplo"}, {"quintuple", "quintuplo"}, {"sextuple", "sestuplo"},
+      {"septuple", "settuplo"}};
+  return kMarks[cycles < 8 ? cycles : 0][language == Language::it ? 1 : 0];
+}
+
+std::string cycle_names(const std::vector<int16_t>& cycles, Language language) {
+  std::string text;
+  for (int16_t c : cycles) {
+    if (!text.empty()) text += " + ";
+    text += cycle_name(c, language);
+  }
+  return text;
+}
+
+}  // namespace ondara_cli

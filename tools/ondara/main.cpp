@@ -1,0 +1,55 @@
+// ondara: the biorhythm on the command line, from the same engine as the charts: tables,
+// critical days, two people compared, a calendar of critical days, and the names archive.
+// Each subcommand lives in a file of its own and is added by one call in commands.cpp.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "app/version.h"
+#include "tools/ondara/commands.h"
+#include "tools/ondara/common.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"ondara: biorhythm tables, critical days, compatibility, calendars and the names archive.\n"
+               "Dates are read as the program reads them: 15-1-1960, 15/1/1960, \"15 GEN 1960\"."};
+  app.name("ondara");
+  app.set_version_flag("--version", std::string("ondara ") + ONDARA_VERSION);
+  app.require_subcommand(1);
+  app.footer("Each subcommand has its --help. Status 0 on success, 1 for a wrong input or output "
+             "(archive, person, file), 2 for a wrong command line.");
+
+  ondara_cli::add_commands(app);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
+    std::string message = e.what();
+    if (argc > 1 && argv[1][0] != '-') {
+      bool known = false;
+      for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+        known = known || sub->get_name() == argv[1];
+      }
+      if (!known) {
+        message = std::string("no such subcommand: \"") + argv[1] + "\"";
+      }
+    }
+    for (char& c : message) {
+      if (c == '\n') c = ' ';
+    }
+    std::fprintf(stderr, "ondara: %s (ondara --help tells more)\n", message.c_str());
+    return ondara_cli::kStatusUsage;
+  }
+  try {
+    ondara_cli::run_chosen();
+  } catch (const ondara_cli::Failure& failure) {
+    std::fprintf(stderr, "ondara: %s\n", failure.message.c_str());
+    return failure.status;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ondara: %s\n", e.what());
+    return ondara_cli::kStatusInput;
+  }
+  return 0;
+}

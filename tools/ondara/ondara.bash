@@ -1,0 +1,47 @@
+# bash completion for ondara
+_ondara() {
+  local cur prev words cword
+  _init_completion || return
+
+  local subcommands="table critical compare calendar archive today together"
+  local sub="" i
+  for ((i = 1; i < cword; i++)); do
+    case "${words[i]}" in
+      table|critical|compare|calendar|archive|today|together) sub="${words[i]}"; break ;;
+    esac
+  done
+
+  case "$prev" in
+    --format) COMPREPLY=($(compgen -W "csv json text" -- "$cur")); return ;;
+    --count) COMPREPLY=($(compgen -W "original calendar" -- "$cur")); return ;;
+    --lang) COMPREPLY=($(compgen -W "en it" -- "$cur")); return ;;
+    --method) COMPREPLY=($(compgen -W "phase cosine" -- "$cur")); return ;;
+    --sort) COMPREPLY=($(compgen -W "mean name" -- "$cur")); return ;;
+    --cycles)
+      COMPREPLY=($(compgen -W "primary all physical emotional mental intuitive aesthetic awareness spiritual" -- "$cur"))
+      return ;;
+    --out|--archive) _filedir; return ;;
+    --month|--from|--to|--date|--next|--min|--name|--people|--person) return ;;
+  esac
+
+  local common="--format --out --cycles --count --lang --archive --help"
+  case "$sub" in
+    "") COMPREPLY=($(compgen -W "$subcommands --help --version" -- "$cur")) ;;
+    table) COMPREPLY=($(compgen -W "--person --month --from --to $common" -- "$cur")) ;;
+    critical) COMPREPLY=($(compgen -W "--person --everyone --from --to --next $common" -- "$cur")) ;;
+    compare) COMPREPLY=($(compgen -W "--person --method --date $common" -- "$cur")) ;;
+    calendar) COMPREPLY=($(compgen -W "--person --everyone --name --from --to --out --cycles --count --lang --archive --help" -- "$cur")) ;;
+    today) COMPREPLY=($(compgen -W "--date --sort $common" -- "$cur")) ;;
+    together) COMPREPLY=($(compgen -W "--people --everyone --from --to --min $common" -- "$cur")) ;;
+    archive)
+      local action=""
+      for ((i = 1; i < cword; i++)); do
+        case "${words[i]}" in list|check|add) action="${words[i]}" ;; esac
+      done
+      if [[ -z "$action" ]]; then
+        COMPREPLY=($(compgen -W "list check add --archive --help" -- "$cur"))
+      else
+        COMPREPLY=($(compgen -W "--archive --format --out --help" -- "$cur"))
+      fi ;;
+  esac
+} && complete -F _ondara ondara

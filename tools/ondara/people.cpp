@@ -1,0 +1,235 @@
+// The names archive read with the program's reading code, and people looked up in it.
+#include "tools/ondara/people.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "archive/names.h"
+#include "platform/graphics/cp437.h"
+#include "platform/graphics/utf8.h"
+
+namespace ondara_cli {
+
+namespace {
+
+// Appends code point c as UTF-8.
+void append_utf8(std::string* out, uint32_t c) {
+  if (c < 0x80) {
+    *out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out += static_cast<char>(0xC0 | (c >> 6));
+    *out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out += static_cast<char>(0xE0 | (c >> 12));
+    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *out += static_cast<char>(0xF0 | (c >> 18));
+    *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void clear_name_list() {
+  for (int16_t i = 0; i < name_list.count; ++i) std::free(name_list.entries[i]);
+  name_list = NameList{};
+}
+
+bool listed(const char* text) {
+  for (int16_t i = 0; i < name_list.count; ++i) {
+    if (std::strcmp(name_list.entries[i], text) == 0) return true;
+  }
+  return false;
+}
+
+// The outcome of a line the list has room for, as load_archive decides it.
+LineOutcome classify_line(char* line, bool cut) {
+  char text[31];
+  std::memcpy(text, line, sizeof text);
+  const int16_t kind = classify_entry(text);
+  if (kind == 2) {
+    if (listed(text)) return LineOutcome::repeat;
+    add_name_entry(text);
+    return LineOutcome::taken;
+  }
+  if (cut) return LineOutcome::cut;
+  if (kind == 1) return LineOutcome::no_name;
+  const char* comma = std::strchr(text, ',');
+  const char* date = comma != nullptr ? comma + 1 : text;
+  while (*date == ' ') ++date;
+  const bool digits = std::strpbrk(date, "0123456789") != nullptr;
+  return digits ? LineOutcome::wrong_date : LineOutcome::no_date;
+}
+
+}  // namespace
+
+std::string utf8_of_cp437(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) append_utf8(&out, platform::cp437_to_unicode(c));
+  return out;
+}
+
+bool cp437_of_utf8(const std::string& text, std::string* out) {
+  out->clear();
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    uint32_t code = 0;
+    if (!platform::utf8_next(&p, end, &code)) return false;
+    const int c = platform::unicode_to_cp437(code);
+    if (c < 0) return false;
+    *out += static_cast<char>(c);
+  }
+  return true;
+}
+
+std::vector<ArchiveLine> read_archive(const std::string& path, bool* reached_limit) {
+  clear_name_list();
+  ArchiveFile file;
+  const ArchiveOpen opened = file.open(path.c_str());
+  if (opened == ArchiveOpen::missing) input_error("--archive: cannot read the names archive " + path);
+  if (opened == ArchiveOpen::not_a_file) input_error("--archive: " + path + " is not a regular file");
+
+  std::vector<ArchiveLine> lines;
+  char line[31];
+  bool cut = false;
+  while (file.next_line(line, &cut)) {
+    if (line[0] == '\0') continue;  // blank, spaces or a comment
+    const LineOutcome outcome = name_list.count >= 30 ? LineOutcome::past_30 : classify_line(line, cut);
+    lines.push_back(ArchiveLine{file.line_number(), utf8_of_cp437(line), outcome});
+  }
+  if (reached_limit != nullptr) *reached_limit = file.reached_limit();
+  return lines;
+}
+
+const char* outcome_text(LineOutcome outcome) {
+  switch (outcome) {
+    case LineOutcome::taken: return "taken";
+    case LineOutcome::no_name: return "a date without a name and comma";
+    case LineOutcome::no_date: return "no date";
+    case LineOutcome::wrong_date: return "wrong date";
+    case LineOutcome::cut: return "longer than 30 characters: the 30 kept are no entry";
+    case LineOutcome::repeat: return "the same as an earlier line";
+    case LineOutcome::past_30: return "over 30: the list is full, the line is not read";
+  }
+  return "";
+}
+
+std::vector<Person> listed_people() {
+  std::vector<Person> people;
+  for (int16_t i = 0; i < name_list.count; ++i) {
+    const char* entry = name_list.entries[i];
+    const char* comma = std::strchr(entry, ',');
+    const char* date = comma + 1;
+    while (*date == ' ') ++date;
+    int16_t d = 0, m = 0, y = 0;
+    parse_date_text(date, &d, &m, &y);
+    people.push_back(Person{utf8_of_cp437(std::string(entry, comma)), utf8_of_cp437(date), DateYMD{y, m, d}});
+  }
+  return people;
+}
+
+namespace {
+
+std::string lower_ascii(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+// Edit distance of two short texts.
+size_t distance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+std::string listing(const std::vector<Person>& people) {
+  std::string text;
+  for (const Person& p : people) {
+    if (!text.empty()) text += "; ";
+    text += p.name + "," + p.birth_text;
+  }
+  return text;
+}
+
+}  // namespace
+
+Person find_person(const std::string& name, const Options& options) {
+  const std::string path = options.archive_path();
+  read_archive(path);
+  const std::vector<Person> people = listed_people();
+  // With a comma the whole entry is meant ("Rossi,15-1-1960"), otherwise the name.
+  const bool whole = name.find(',') != std::string::npos;
+  std::vector<Person> exact, near;
+  const std::string wanted = lower_ascii(name);
+  for (const Person& p : people) {
+    const std::string key = whole ? p.name + "," + p.birth_text : p.name;
+    if (key == name) {
+      exact.push_back(p);
+      continue;
+    }
+    // Near: the one text holds the other, or the name or one of its words is within two
+    // letters of the one asked for.
+    const std::string other = lower_ascii(key);
+    bool close = other.find(wanted) != std::string::npos || wanted.find(other) != std::string::npos ||
+                 distance(other, wanted) <= 2;
+    size_t start = 0;
+    while (!close && start < other.size()) {
+      size_t end = other.find_first_of(" ,", start);
+      if (end == std::string::npos) end = other.size();
+      if (end > start) close = distance(other.substr(start, end - start), wanted) <= 2;
+      start = end + 1;
+    }
+    if (close) near.push_back(p);
+  }
+  if (exact.size() == 1) return exact[0];
+  if (exact.size() > 1) {
+    input_error("--person: \"" + name + "\" is more than one person in " + path + ": " + listing(exact) +
+                " (name the entry: --person \"NAME,DATE\")");
+  }
+  input_error("--person: no \"" + name + "\" in " + path +
+              (near.empty() ? std::string(" (ondara archive list shows the names)")
+                            : "; near: " + listing(near)));
+}
+
+std::vector<Person> everyone(const Options& options) {
+  const std::string path = options.archive_path();
+  bool limit = false;
+  const std::vector<ArchiveLine> lines = read_archive(path, &limit);
+  // How many lines each reason left out, in the order of the reasons.
+  const LineOutcome reasons[] = {LineOutcome::wrong_date, LineOutcome::no_date, LineOutcome::no_name,
+                                 LineOutcome::cut,        LineOutcome::repeat,  LineOutcome::past_30};
+  std::string why;
+  int total = 0;
+  for (LineOutcome reason : reasons) {
+    int n = 0;
+    for (const ArchiveLine& line : lines) n += line.outcome == reason;
+    if (n == 0) continue;
+    total += n;
+    why += std::string(why.empty() ? "" : "; ") + std::to_string(n) + " " + outcome_text(reason);
+  }
+  if (limit) why += std::string(why.empty() ? "" : "; ") + "the file past its first megabyte not read";
+  if (!why.empty()) {
+    std::fprintf(stderr, "ondara: warning: %s: %d %s left out as the archive dialog leaves them out: %s\n",
+                 path.c_str(), total, total == 1 ? "line" : "lines", why.c_str());
+  }
+  return listed_people();
+}
+
+}  // namespace ondara_cli

@@ -1,0 +1,47 @@
+// The names archive as `ondara` reads it: with the program's own reading code (archive/names.h),
+// so that the people it finds are those the archive dialog shows, and with the reason for
+// every line the program leaves out.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/ondara/common.h"
+
+namespace ondara_cli {
+
+// Why a line of the archive file is or is not an entry.
+enum class LineOutcome {
+  taken,       // an entry of the list
+  no_name,     // a date without a name and comma
+  no_date,     // nothing after the comma, or no date at all
+  wrong_date,  // a date part that is not a valid date
+  cut,         // longer than 30 characters, and the 30 kept are no entry
+  repeat,      // the same text as an earlier entry
+  past_30,     // after the list held 30 entries: not read
+};
+
+// One line of the archive file that holds something (blank and comment lines are left out).
+struct ArchiveLine {
+  long number;          // 1 for the file's first line
+  std::string text;     // the kept characters as UTF-8
+  LineOutcome outcome;
+};
+
+// The archive file read into name_list (which it empties first) as the program reads it,
+// with every line that holds something. An input_error for a file that is missing or not a
+// regular file; *reached_limit (when not null) tells whether the data ended at the read limit.
+std::vector<ArchiveLine> read_archive(const std::string& path, bool* reached_limit = nullptr);
+
+// Why an outcome other than taken leaves a line out, in a few words.
+const char* outcome_text(LineOutcome outcome);
+
+// name_list's entries as people, in the list's order.
+std::vector<Person> listed_people();
+
+// Code page 437 text (as the archive holds it) as UTF-8, and UTF-8 as code page 437 (false
+// when a character has no code page 437 code, or the text is not UTF-8).
+std::string utf8_of_cp437(const std::string& text);
+bool cp437_of_utf8(const std::string& text, std::string* out);
+
+}  // namespace ondara_cli

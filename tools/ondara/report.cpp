@@ -1,0 +1,330 @@
+// Reports as CSV, JSON or text, and the output written whole or not at all.
+#include "tools/ondara/report.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace ondara_cli {
+
+Output::Output(const std::string& path) : path_(path), file_(stdout) {
+  if (path.empty()) return;
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string pattern = folder + "." + base + ".XXXXXX";
+  const int fd = mkstemp(pattern.data());
+  if (fd < 0) input_error("--out: cannot write " + path + ": " + std::strerror(errno));
+  // A new file as any other program makes it: readable by all that the umask lets.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  temporary_ = pattern;
+  file_ = fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    ::close(fd);
+    unlink(temporary_.c_str());
+    input_error("--out: cannot write " + path + ": " + std::strerror(errno));
+  }
+}
+
+Output::~Output() {
+  if (!temporary_.empty()) {
+    if (file_ != nullptr) std::fclose(file_);
+    unlink(temporary_.c_str());
+  }
+}
+
+void Output::write(const char* data, size_t size) {
+  if (!failed_ && size > 0 && std::fwrite(data, 1, size, file_) != size) failed_ = true;
+}
+
+void Output::commit() {
+  const std::string where = path_.empty() ? std::string("standard output") : "--out: " + path_;
+  if (path_.empty()) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) || failed_) {
+      input_error("cannot write to standard output: " + std::string(std::strerror(errno)));
+    }
+    return;
+  }
+  bool ok = !failed_ && std::fflush(file_) == 0 && !std::ferror(file_) && fsync(fileno(file_)) == 0;
+  const int error = errno;
+  ok = std::fclose(file_) == 0 && ok;
+  file_ = nullptr;
+  if (!ok) input_error("--out: cannot write " + path_ + ": " + std::strerror(error));
+  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    input_error("--out: cannot write " + path_ + ": " + std::strerror(errno));
+  }
+  temporary_.clear();
+}
+
+void append_fixed6(std::string* out, double x) {
+  // The scaled value rounded to a whole number is exact unless its fraction lies within the
+  // product's rounding error of one half; those few go the slow, exact way.
+  const double scaled = x * 1e6;
+  if (std::fabs(x) < 1e3) {  // the product within 2^30: its error far below 1e-6
+    const double whole = std::floor(std::fabs(scaled));
+    const double fraction = std::fabs(scaled) - whole;
+    if (std::fabs(fraction - 0.5) > 1e-6) {
+      auto n = static_cast<int64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+      char digits[32];
+      char* end = digits + sizeof digits;
+      char* p = end;
+      for (int i = 0; i < 6; ++i) {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+      }
+      *--p = '.';
+      do {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+      } while (n > 0);
+      if (std::signbit(x) && (whole > 0 || fraction > 0.5)) *--p = '-';  // no sign on 0.000000
+      out->append(p, static_cast<size_t>(end - p));
+      return;
+    }
+  }
+  char text[400];
+  const auto result = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, 6);
+  const bool zero = std::string_view(text, result.ptr) == "-0.000000";
+  out->append(zero ? text + 1 : text, result.ptr);
+}
+
+namespace {
+
+std::string csv_field(std::string_view cell) {
+  if (cell.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(cell);
+  std::string quoted = "\"";
+  for (char c : cell) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string fixed(double cell, int decimals) {
+  char text[400];
+  const auto result = std::to_chars(text, text + sizeof text, cell, std::chars_format::fixed, decimals);
+  return std::string(text, result.ptr);
+}
+
+// A figure rounded to the decimals shown, for JSON (0 without a sign).
+double rounded(double cell, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  const double r = std::round(cell * scale) / scale;
+  return r == 0 ? 0.0 : r;
+}
+
+// Display width of UTF-8 text: its characters.
+size_t width(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+}  // namespace
+
+Report::Report(Output& out, Format format, const std::string& command) : out_(out), format_(format) {
+  document_ = nlohmann::json::object();
+  note("command", "ondara " + command);
+}
+
+void Report::note(const std::string& key, const nlohmann::json& value, const std::string& text) {
+  switch (format_) {
+    case Format::csv:
+      csv_ += "# " + key + ": " + text + "\n";
+      break;
+    case Format::json:
+      document_[key] = value;
+      break;
+    case Format::text:
+      notes_.push_back(key + ": " + text);
+      break;
+  }
+}
+
+void Report::columns(std::vector<Column> columns) {
+  columns_ = std::move(columns);
+  if (format_ == Format::csv) {
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      if (i > 0) csv_ += ',';
+      csv_ += csv_field(columns_[i].key);
+    }
+    csv_ += '\n';
+  } else if (format_ == Format::json) {
+    document_["rows"] = nlohmann::json::array();
+    row_ = nlohmann::json::object();
+  } else {
+    right_.assign(columns_.size(), false);
+    std::vector<std::string> heading;
+    for (const Column& c : columns_) heading.push_back(c.label);
+    cells_.push_back(std::move(heading));
+  }
+}
+
+void Report::text(std::string_view cell) {
+  switch (format_) {
+    case Format::csv:
+      if (cell_ > 0) csv_ += ',';
+      if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+        csv_.append(cell);
+      } else {
+        csv_ += csv_field(cell);
+      }
+      break;
+    case Format::json:
+      row_[columns_[cell_].key] = std::string(cell);
+      break;
+    case Format::text:
+      text_row_.emplace_back(cell);
+      break;
+  }
+  ++cell_;
+}
+
+void Report::integer(int64_t cell) {
+  switch (format_) {
+    case Format::csv: {
+      if (cell_ > 0) csv_ += ',';
+      char digits[24];
+      const auto result = std::to_chars(digits, digits + sizeof digits, cell);
+      csv_.append(digits, result.ptr);
+      break;
+    }
+    case Format::json:
+      row_[columns_[cell_].key] = cell;
+      break;
+    case Format::text:
+      text_row_.push_back(std::to_string(cell));
+      right_[cell_] = true;
+      break;
+  }
+  ++cell_;
+}
+
+void Report::value(double cell) {
+  switch (format_) {
+    case Format::csv:
+      if (cell_ > 0) csv_ += ',';
+      append_fixed6(&csv_, cell);
+      break;
+    case Format::json:
+      row_[columns_[cell_].key] = rounded(cell, 6);
+      break;
+    case Format::text: {
+      std::string t;
+      append_fixed6(&t, cell);
+      text_row_.push_back(std::move(t));
+      right_[cell_] = true;
+      break;
+    }
+  }
+  ++cell_;
+}
+
+void Report::value(double cell, std::string_view six_decimals) {
+  if (format_ != Format::csv) {
+    value(cell);
+    return;
+  }
+  if (cell_ > 0) csv_ += ',';
+  csv_.append(six_decimals);
+  ++cell_;
+}
+
+void Report::plain_text(std::string_view cell) {
+  if (format_ != Format::csv) {
+    text(cell);
+    return;
+  }
+  if (cell_ > 0) csv_ += ',';
+  csv_.append(cell);
+  ++cell_;
+}
+
+void Report::number(double cell, int decimals) {
+  switch (format_) {
+    case Format::csv:
+      if (cell_ > 0) csv_ += ',';
+      csv_ += fixed(cell, decimals);
+      break;
+    case Format::json:
+      row_[columns_[cell_].key] = rounded(cell, decimals);
+      break;
+    case Format::text:
+      text_row_.push_back(fixed(cell, decimals));
+      right_[cell_] = true;
+      break;
+  }
+  ++cell_;
+}
+
+void Report::boolean(bool cell) {
+  if (format_ == Format::json) {
+    row_[columns_[cell_].key] = cell;
+    ++cell_;
+  } else {
+    text(cell ? "yes" : "no");
+  }
+}
+
+void Report::end_row() {
+  cell_ = 0;
+  switch (format_) {
+    case Format::csv:
+      csv_ += '\n';
+      flush_csv(false);
+      break;
+    case Format::json:
+      document_["rows"].push_back(std::move(row_));
+      row_ = nlohmann::json::object();
+      break;
+    case Format::text:
+      cells_.push_back(std::move(text_row_));
+      text_row_.clear();
+      break;
+  }
+}
+
+void Report::flush_csv(bool always) {
+  if (always || csv_.size() >= 1 << 16) {
+    out_.write(csv_.data(), csv_.size());
+    csv_.clear();
+  }
+}
+
+void Report::finish() {
+  if (format_ == Format::csv) {
+    flush_csv(true);
+  } else if (format_ == Format::json) {
+    const std::string text = document_.dump(2) + "\n";
+    out_.write(text.data(), text.size());
+  } else {
+    std::string text;
+    for (const std::string& n : notes_) text += n + "\n";
+    std::vector<size_t> widths(columns_.size(), 0);
+    for (const auto& row : cells_) {
+      for (size_t i = 0; i < row.size() && i < widths.size(); ++i) widths[i] = std::max(widths[i], width(row[i]));
+    }
+    for (const auto& row : cells_) {
+      std::string line;
+      for (size_t i = 0; i < row.size() && i < widths.size(); ++i) {
+        const std::string pad(widths[i] - width(row[i]), ' ');
+        if (i > 0) line += "  ";
+        line += right_[i] ? pad + row[i] : row[i] + (i + 1 < row.size() ? pad : "");
+      }
+      text += line + "\n";
+    }
+    out_.write(text.data(), text.size());
+  }
+  out_.commit();
+}
+
+}  // namespace ondara_cli

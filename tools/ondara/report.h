@@ -1,0 +1,100 @@
+// What the subcommands print: a report of notes (what was asked, which count, what a figure
+// means) and rows of named columns, as CSV, JSON or aligned text; and the file it goes to.
+//
+// Usage:
+//   Output out(options.out);            // standard output, or a temporary file beside FILE
+//   Report report(out, Format::csv, "table");
+//   report.note("count", "original", "original (every whole year 365.25 days, floored)");
+//   report.columns({{"date", "date"}, {"physical", "fisico"}});
+//   report.text("1-3-1994"); report.value(-0.730836); report.end_row();
+//   report.finish();                    // writes what is left; out.commit() renames FILE
+//
+// CSV: "# key: text" lines, one header line of the column keys, then the rows; JSON: one
+// object with each note and "rows", an array of objects keyed by column; text: "key: text"
+// lines, then the columns' labels and the rows aligned. Values have six decimals.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/ondara/common.h"
+
+namespace ondara_cli {
+
+// Where the output goes: standard output, or FILE written through a temporary file in the
+// same folder that commit() renames over it, so that FILE is never half written.
+class Output {
+ public:
+  // path empty: standard output. An input_error when the temporary file cannot be made.
+  explicit Output(const std::string& path);
+  ~Output();  // removes the temporary file when commit() did not run
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  void write(const char* data, size_t size);
+  // Flushes (and renames the file into place); an input_error naming --out or standard
+  // output when anything could not be written.
+  void commit();
+
+ private:
+  std::string path_, temporary_;
+  FILE* file_;
+  bool failed_ = false;
+};
+
+struct Column {
+  std::string key;    // the CSV header and JSON key
+  std::string label;  // the text format's heading (in the language asked for)
+};
+
+class Report {
+ public:
+  Report(Output& out, Format format, const std::string& command);
+
+  // A note: key and its value (a JSON value), with the text the CSV and text formats show.
+  // Notes come before the columns.
+  void note(const std::string& key, const nlohmann::json& value, const std::string& text);
+  void note(const std::string& key, const std::string& text) { note(key, text, text); }
+  void columns(std::vector<Column> columns);
+
+  // The next cell of the row being written, in column order.
+  void text(std::string_view cell);
+  void integer(int64_t cell);
+  void value(double cell);              // six decimals (a cycle value, a mean)
+  // The same with the cell's six-decimal text already made (append_fixed6), and text known to
+  // hold no comma, quote or line break: for the rows of long tables.
+  void value(double cell, std::string_view six_decimals);
+  void plain_text(std::string_view cell);
+  void number(double cell, int decimals);  // a figure with the given decimals
+  void boolean(bool cell);
+  void end_row();
+
+  // Writes what is still held (JSON, text) and commits the output.
+  void finish();
+
+ private:
+  void flush_csv(bool always);
+
+  Output& out_;
+  Format format_;
+  std::vector<Column> columns_;
+  std::string csv_;  // CSV text not yet written
+  nlohmann::json document_;
+  nlohmann::json row_;
+  size_t cell_ = 0;
+  std::vector<std::string> notes_;                // text format
+  std::vector<std::vector<std::string>> cells_;  // text format
+  std::vector<bool> right_;                       // text format: a numeric column
+  std::vector<std::string> text_row_;
+};
+
+// Appends x with six decimals exactly as printf's "%.6f" writes it, but without a sign on a
+// figure that rounds to 0.000000.
+void append_fixed6(std::string* out, double x);
+
+}  // namespace ondara_cli

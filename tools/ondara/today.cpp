@@ -1,0 +1,87 @@
+// ondara today: every person of the names archive on one day, best mean first.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/critical.h"
+#include "engine/cycles.h"
+#include "tools/ondara/commands.h"
+#include "tools/ondara/common.h"
+#include "tools/ondara/critical_days.h"
+#include "tools/ondara/report.h"
+
+namespace ondara_cli {
+
+namespace {
+
+struct TodayArguments {
+  Options options;
+  std::string date, sort = "mean";
+};
+
+struct Row {
+  Person person;
+  int32_t count;
+  double values[7];
+  double mean;
+};
+
+void run_today(TodayArguments& a) {
+  Options& o = a.options;
+  o.resolve();
+  if (a.sort != "mean" && a.sort != "name") usage_error("--sort: \"" + a.sort + "\" is neither mean nor name");
+  const DateYMD day = a.date.empty() ? today() : read_date("--date", a.date);
+  std::vector<Row> rows;
+  for (const Person& p : everyone(o)) {
+    Row row{p, day_count(day, p.birth, o.day_count), {}, 0};
+    for (int16_t c = 0; c < all_cycle_count; ++c) row.values[c] = count_cycle_value(row.count, all_cycle_periods[c]);
+    row.mean = general_efficiency(row.values[0], row.values[1], row.values[2]);
+    rows.push_back(row);
+  }
+  if (a.sort == "mean") {
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) { return x.mean > y.mean; });
+  }
+
+  Output out(o.out);
+  Report report(out, o.output_format, "today");
+  report.note("archive", o.archive_path());
+  report.note("date", date_text(day));
+  report.note("count", o.count, count_description(o.day_count));
+  report.note("cycles", cycle_names(o.cycle_list, o.language));
+  report.note("sort", a.sort == "mean" ? "by the mean of physical, emotional and mental, best first"
+                                       : "by name, as the archive dialog shows them");
+  const bool it = o.language == Language::it;
+  std::vector<Column> columns = {{"name", it ? "nome" : "name"},
+                                 {"birth", it ? "nascita" : "birth"},
+                                 {"count", it ? "giorni" : "count"}};
+  for (int16_t c : o.cycle_list) columns.push_back({cycle_name(c, Language::en), cycle_name(c, o.language)});
+  columns.push_back({"mean", it ? "media" : "mean"});
+  columns.push_back({"critical", it ? "critici" : "critical"});
+  report.columns(columns);
+  for (const Row& row : rows) {
+    report.text(row.person.name);
+    report.text(date_text(row.person.birth));
+    report.integer(row.count);
+    for (int16_t c : o.cycle_list) report.value(row.values[c]);
+    report.value(row.mean);
+    report.text(cycle_names(critical_cycles(row.count, o.cycle_list), o.language));
+    report.end_row();
+  }
+  report.finish();
+}
+
+}  // namespace
+
+void add_today_command(CLI::App& app) {
+  static TodayArguments a;
+  CLI::App* sub = app.add_subcommand("today", "Every person of the names archive on one day: the cycles, their mean "
+                                              "and which are critical, best mean first.");
+  sub->add_option("--date", a.date, "the day (default today, the system date)")->type_name("DATE");
+  sub->add_option("--sort", a.sort, "mean (the default: best first) or name (the archive's order)")->type_name("mean|name");
+  add_output_options(sub, a.options);
+  add_cycle_options(sub, a.options);
+  add_archive_option(sub, a.options);
+  on_run(sub, [] { run_today(a); });
+}
+
+}  // namespace ondara_cli
