@@ -87,23 +87,17 @@ double wait_for_pixel(Display* x, int px, int py, unsigned long colour, double s
   return -1;
 }
 
-// User and system time of the process so far, in clock ticks.
-long long cpu_ticks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const size_t close_paren = text.rfind(')');
-  if (close_paren == std::string::npos) return -1;
-  std::istringstream fields(text.substr(close_paren + 2));
-  std::string field;
-  long long utime = 0, stime = 0;
-  for (int i = 3; fields >> field; ++i) {  // field 3 is the state
-    if (i == 14) utime = std::stoll(field);
-    if (i == 15) {
-      stime = std::stoll(field);
-      break;
-    }
+// Processor time of all the process's threads so far, in ns (the scheduler's own count, finer
+// than the clock ticks of /proc/PID/stat).
+long long cpu_ns(pid_t pid) {
+  long long total = 0;
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    long long ns = 0;
+    if (schedstat >> ns) total += ns;
   }
-  return utime + stime;
+  return ec ? -1 : total;
 }
 
 // Voluntary context switches of all the process's threads so far.
@@ -126,12 +120,12 @@ struct Cost {
   bool ok;
 };
 Cost measure(pid_t pid, int seconds) {
-  const long long cpu0 = cpu_ticks(pid), wake0 = wakeups(pid);
+  const long long cpu0 = cpu_ns(pid), wake0 = wakeups(pid);
   const double t0 = now_ms();
   sleep_ms(seconds * 1000);
-  const long long cpu1 = cpu_ticks(pid), wake1 = wakeups(pid);
+  const long long cpu1 = cpu_ns(pid), wake1 = wakeups(pid);
   const double s = (now_ms() - t0) / 1000.0;
-  return {100.0 * static_cast<double>(cpu1 - cpu0) / static_cast<double>(sysconf(_SC_CLK_TCK)) / s,
+  return {100.0 * static_cast<double>(cpu1 - cpu0) / 1e9 / s,
           static_cast<double>(wake1 - wake0) / s, cpu0 >= 0 && cpu1 >= 0 && wake0 >= 0 && wake1 >= 0};
 }
 

@@ -3,9 +3,10 @@
 // The window shows the 640 x 480 frame scaled by the largest whole factor that fits the
 // desktop, resizable, letterboxed with nearest-neighbour scaling; Alt+Enter toggles full
 // screen. The system cursor is hidden over the window: the driver's pointer is composited
-// into the presented picture. A changed frame is presented at most once per display refresh.
-// Every poll takes in the system's events and, when there were none, waits a few
-// milliseconds for the next one, so the program's polling loops leave the processor idle.
+// into the presented picture. A changed frame is presented at most once per display refresh,
+// only the changed rectangle of it. Every poll takes in the system's events; when the program
+// is waiting (its polls bring it nothing new) the poll sleeps until the next event or the next
+// moment the program's answers may change, so a waiting screen costs nothing.
 // Closing the window ends the program with status 0 from wherever it is. Ctrl+P is the host's
 // print key (print_key.h): the program never sees it; its message shows in the title.
 //
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -59,11 +61,11 @@ constexpr int16_t kToneAmplitude = 3000;
 struct Sdl {
   bool video = false;                 // the video subsystem is initialised
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;     // the frame, 640 x 480 ARGB
   platform::FramePacer pacer{16667};  // when a changed frame is presented (one refresh apart)
-  std::vector<uint8_t> indices = std::vector<uint8_t>(platform::kFramePixels);
-  std::vector<uint32_t> rgb = std::vector<uint32_t>(platform::kFramePixels);
+  std::vector<uint8_t> indices = std::vector<uint8_t>(platform::kFramePixels);  // to present
+  std::vector<uint8_t> shown = std::vector<uint8_t>(platform::kFramePixels);    // presented
+  bool whole = true;                  // the next present paints the whole window, bars too
+  int scale = 1, left = 0, top = 0;   // the picture's whole scale and place in the window
   int x11_fd = -1;                    // the X11 display connection, -1 under other systems
   int64_t title_until_us = 0;         // when the print key's message leaves the title, 0 none
   bool events_came = false;           // the last look found events
@@ -77,27 +79,105 @@ struct Sdl {
   unsigned phase = 0;                 // of the square wave, in 1/sample_rate of a period (audio thread)
 
   void close_window() {
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
-    texture = nullptr;
-    renderer = nullptr;
     window = nullptr;
+    whole = true;
     x11_fd = -1;
     pacer.set_on(false);
   }
 };
 Sdl sdl;
 
+// The rows y1..y2 and columns x1..x2 of the picture into the window's surface, each pixel a
+// scale x scale square (4-byte pixels).
+void paint(SDL_Surface* surface, int x1, int y1, int x2, int y2) {
+  uint32_t lut[16];
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t c = platform::palette_colour(i);
+    lut[i] = SDL_MapRGB(surface->format, c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF);
+  }
+  const int s = sdl.scale;
+  auto* pixels = static_cast<uint8_t*>(surface->pixels);
+  for (int y = y1; y <= y2; ++y) {
+    const uint8_t* from = sdl.indices.data() + y * platform::kFrameWidth;
+    auto* row = reinterpret_cast<uint32_t*>(pixels + (sdl.top + y * s) * surface->pitch) + sdl.left;
+    for (int x = x1; x <= x2; ++x) std::fill_n(row + x * s, s, lut[from[x] & 15]);
+    for (int k = 1; k < s; ++k) {
+      std::memcpy(reinterpret_cast<uint8_t*>(row + x1 * s) + k * surface->pitch, row + x1 * s,
+                  static_cast<size_t>(x2 - x1 + 1) * s * 4);
+    }
+  }
+}
+
+// Shows the frame with the pointer: only the rectangle around what changed since the last
+// present goes to the window (a blinking cursor is one 8 x 8 cell), the whole window when it
+// was resized or exposed. The picture is the window's own surface, written directly at the
+// largest whole scale that fits, centred on black: no renderer, no texture, no graphics driver
+// (loading one costs tens of megabytes; Mesa's software OpenGL alone about 90 MB).
 void present() {
   const uint64_t generation = platform::display_generation();
   platform::compose_display(sdl.indices.data());
-  platform::indices_to_rgb(sdl.indices.data(), sdl.rgb.data(), platform::kFramePixels);
-  SDL_UpdateTexture(sdl.texture, nullptr, sdl.rgb.data(), platform::kFrameWidth * 4);
-  SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(sdl.renderer);
-  SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
-  SDL_RenderPresent(sdl.renderer);
+  SDL_Surface* surface = SDL_GetWindowSurface(sdl.window);
+  if (!surface || surface->format->BytesPerPixel != 4 || surface->w < platform::kFrameWidth ||
+      surface->h < platform::kFrameHeight) {
+    sdl.pacer.presented(now_us(), generation);  // nothing to show it on
+    return;
+  }
+  const int scale = std::max(1, std::min(surface->w / platform::kFrameWidth,
+                                         surface->h / platform::kFrameHeight));
+  const int left = (surface->w - platform::kFrameWidth * scale) / 2;
+  const int top = (surface->h - platform::kFrameHeight * scale) / 2;
+  if (scale != sdl.scale || left != sdl.left || top != sdl.top) sdl.whole = true;
+  sdl.scale = scale;
+  sdl.left = std::max(0, left);
+  sdl.top = std::max(0, top);
+  int x1 = 0, y1 = 0, x2 = platform::kFrameWidth - 1, y2 = platform::kFrameHeight - 1;
+  if (!sdl.whole) {
+    // The changed rows, then the changed columns within them.
+    const size_t w = platform::kFrameWidth;
+    y1 = 0;
+    while (y1 < platform::kFrameHeight &&
+           std::memcmp(&sdl.indices[y1 * w], &sdl.shown[y1 * w], w) == 0) {
+      ++y1;
+    }
+    if (y1 == platform::kFrameHeight) {
+      sdl.pacer.presented(now_us(), generation);
+      return;
+    }
+    y2 = platform::kFrameHeight - 1;
+    while (std::memcmp(&sdl.indices[y2 * w], &sdl.shown[y2 * w], w) == 0) --y2;
+    x1 = platform::kFrameWidth - 1;
+    x2 = 0;
+    for (int y = y1; y <= y2; ++y) {
+      const uint8_t* a = &sdl.indices[y * w];
+      const uint8_t* b = &sdl.shown[y * w];
+      for (int x = 0; x < x1; ++x) {
+        if (a[x] != b[x]) {
+          x1 = x;
+          break;
+        }
+      }
+      for (int x = platform::kFrameWidth - 1; x > x2; --x) {
+        if (a[x] != b[x]) {
+          x2 = x;
+          break;
+        }
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  if (sdl.whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  paint(surface, x1, y1, x2, y2);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (sdl.whole) {
+    SDL_UpdateWindowSurface(sdl.window);
+  } else {
+    const SDL_Rect r{sdl.left + x1 * scale, sdl.top + y1 * scale, (x2 - x1 + 1) * scale,
+                     (y2 - y1 + 1) * scale};
+    SDL_UpdateWindowSurfaceRects(sdl.window, &r, 1);
+  }
+  sdl.shown = sdl.indices;
+  sdl.whole = false;
   sdl.pacer.presented(now_us(), generation);
 }
 
@@ -132,9 +212,13 @@ void restore_title_if_due() {
 }
 
 void mouse_to(int x, int y) {
-  // Event positions are in logical (frame) pixels already; the letterbox bars lie outside.
-  platform::mouse_host_motion(std::clamp(x, 0, platform::kFrameWidth - 1),
-                              std::clamp(y, 0, platform::kFrameHeight - 1));
+  // Window pixels to frame pixels; the letterbox bars lie outside the frame.
+  auto frame = [](int v, int origin) {
+    const int d = v - origin;
+    return d >= 0 ? d / sdl.scale : -1;
+  };
+  platform::mouse_host_motion(std::clamp(frame(x, sdl.left), 0, platform::kFrameWidth - 1),
+                              std::clamp(frame(y, sdl.top), 0, platform::kFrameHeight - 1));
 }
 
 void handle(const SDL_Event& e) {
@@ -149,6 +233,7 @@ void handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          sdl.whole = true;
           sdl.pacer.repaint();
           break;
         default:
@@ -401,21 +486,14 @@ bool open_display(char* reason, size_t reason_size) {
   if (!sdl.window) return fail(reason, reason_size, "cannot open a window");
   SDL_SetWindowMinimumSize(sdl.window, platform::kFrameWidth, platform::kFrameHeight);
   set_window_icon();
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  // SDL's own software renderer, with the window's surface shown without OpenGL: a 640 x 480
-  // picture needs no graphics driver, and loading one costs tens of megabytes (Mesa's
-  // software OpenGL alone, on a desktop without a graphics card, about 90 MB).
+  // The window's own surface, shown without OpenGL (present()).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
-  if (!sdl.renderer) return fail(reason, reason_size, "cannot draw into the window");
-  SDL_RenderSetLogicalSize(sdl.renderer, platform::kFrameWidth, platform::kFrameHeight);
-  SDL_RenderSetIntegerScale(sdl.renderer, SDL_TRUE);
-  sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, platform::kFrameWidth,
-                                  platform::kFrameHeight);
-  if (!sdl.texture) return fail(reason, reason_size, "cannot draw into the window");
-  SDL_SetTextureBlendMode(sdl.texture, SDL_BLENDMODE_NONE);
+  SDL_Surface* surface = SDL_GetWindowSurface(sdl.window);
+  if (!surface) return fail(reason, reason_size, "cannot draw into the window");
+  if (surface->format->BytesPerPixel != 4) {
+    SDL_SetError("the window's pixels are not of 4 bytes");
+    return fail(reason, reason_size, "cannot draw into the window");
+  }
 
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(sdl.window);
