@@ -88,7 +88,10 @@ class Deb : public ::testing::Test {
 TEST_F(Deb, programs_run_from_the_staging_root_and_report_the_projects_version) {
   EXPECT_EQ(field("Version"), ONDARA_PROJECT_VERSION);
   std::vector<std::string> programs = {"ondara_en", "ondara_it"};
-  if (fs::exists(ONDARA_SOURCE_DIR "/tools/ondara")) programs.push_back("ondara");
+  if (fs::exists(ONDARA_SOURCE_DIR "/tools/ondara")) {
+    programs.push_back("ondara");  // the command line, with its bash completion
+    EXPECT_TRUE(fs::is_regular_file(root_ / "usr/share/bash-completion/completions/ondara"));
+  }
   for (const std::string& program : programs) {
     const fs::path path = root_ / "usr/bin" / program;
     ASSERT_TRUE(executable(path)) << path;
@@ -96,12 +99,15 @@ TEST_F(Deb, programs_run_from_the_staging_root_and_report_the_projects_version) 
     const std::string said = run(quoted(path) + " --version", &status, true);
     EXPECT_EQ(status, 0) << program << ": " << said;
     EXPECT_EQ(said.substr(0, said.find('\n')), program + " " + ONDARA_PROJECT_VERSION);
-    // Its manual page, with the same version.
+    // Its manual page, with the same version in its title line (.TH NAME 1 DATE SOURCE ...,
+    // the source "Ondara 1.0").
     const fs::path man = root_ / "usr/share/man/man1" / (program + ".1.gz");
     ASSERT_TRUE(fs::exists(man)) << man;
-    EXPECT_NE(run("zcat " + quoted(man)).find("\"Ondara " ONDARA_PROJECT_VERSION "\""),
-              std::string::npos)
-        << man;
+    std::istringstream page(run("zcat " + quoted(man)));
+    std::string title;
+    while (std::getline(page, title) && title.rfind(".TH ", 0) != 0) {
+    }
+    EXPECT_NE(title.find(" " ONDARA_PROJECT_VERSION "\""), std::string::npos) << man << ": " << title;
   }
   EXPECT_TRUE(fs::is_regular_file(root_ / "usr/share/ondara/NOMI.RTM")) << "the sample archive";
 }
