@@ -42,7 +42,7 @@ install: build
 
 # The Debian package, built with dpkg-buildpackage from a copy of the tree in build-deb/ and
 # checked with lintian; test-deb then checks the built .deb unpacked into a staging root.
-deb: setup
+deb:
 	@JOBS=$(JOBS) bash scripts/deb.sh
 
 test-deb: deb build

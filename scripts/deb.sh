@@ -5,6 +5,14 @@
 # output goes to DEB_DIR/build.log, shown when the build fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# What building and checking the package takes, then the build dependencies debian/control
+# names that this machine lacks.
+bash scripts/setup.sh dpkg-dev debhelper lintian appstream desktop-file-utils
+unmet=$(dpkg-checkbuilddeps 2>&1 | sed -n 's/.*Unmet build dependencies: //p' |
+        sed -e 's/([^)]*)//g' -e 's/| *[^ ]*//g')
+# shellcheck disable=SC2086  # one word a package
+if [ -n "$unmet" ]; then bash scripts/setup.sh $unmet; fi
 out=${DEB_DIR:-build-deb}
 jobs=${JOBS:-$(nproc)}
 version=$(dpkg-parsechangelog -S Version)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Ondara need and that this machine lacks.
 # Only Debian's own packages are fetched, through apt-get (with sudo when not run as root).
+# scripts/setup.sh PACKAGE... installs only those that are missing (make deb asks so for what
+# the package build needs).
 set -euo pipefail
 
 packages=(
@@ -17,6 +19,9 @@ packages=(
   debhelper devscripts dpkg-dev fakeroot lintian appstream
 )
 
+only_these=$#
+if [ "$only_these" -gt 0 ]; then packages=("$@"); fi
+
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
@@ -27,8 +32,10 @@ for p in "${packages[@]}"; do
 done
 # Node.js and npm (for the browser test's driver) may come from Debian or elsewhere: only a
 # machine that has neither command gets Debian's.
-if ! command -v node >/dev/null 2>&1; then missing+=(nodejs); fi
-if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
+if [ "$only_these" -eq 0 ]; then
+  if ! command -v node >/dev/null 2>&1; then missing+=(nodejs); fi
+  if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 # One line of what is installed; apt's and dpkg's own output goes to a log, shown only when

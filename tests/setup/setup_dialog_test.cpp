@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -452,8 +453,10 @@ void draw_openings(std::vector<Opening> list) {
 std::string first_difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
     if (a[i] != b[i]) {
-      return "(" + std::to_string(i % 640) + ", " + std::to_string(i / 640) + "): " +
-             std::to_string(a[i]) + " against " + std::to_string(b[i]);
+      std::ostringstream where;
+      where << "(" << i % 640 << ", " << i / 640 << "): " << static_cast<int>(a[i]) << " against "
+            << static_cast<int>(b[i]);
+      return where.str();
     }
   }
   return a.size() == b.size() ? "" : "frames of other sizes";
@@ -479,7 +482,6 @@ int pixel(const Drawn& d, int x, int y) { return d.frame[static_cast<size_t>(y) 
 // drawing over that screen gives, and the same graphics state afterwards.
 TEST(draw_setup_dialog, a_second_opening_shows_the_pixels_of_a_whole_drawing) {
   reset_state();
-  constexpr int kMagenta = 5;
   draw_openings({{defaults, false, -1}, {defaults, false, kMagenta}, {defaults, true, kMagenta}});
   const Drawn &first = drawn[0], &kept = drawn[1], &whole = drawn[2];
   EXPECT_EQ(first_difference(kept.frame, whole.frame), "");
@@ -539,7 +541,6 @@ TEST(draw_setup_dialog, changed_settings_show_as_a_whole_drawing_shows_them) {
 
   // Each variant: the defaults drawn whole and kept, the variant from the kept picture, then
   // the variant drawn whole (over one colour: the screen beneath is the other test's matter).
-  constexpr int kBrown = 6;
   for (size_t v = 0; v < variants.size(); ++v) {
     draw_openings({{defaults, true, kBrown}, {variants[v], false, kBrown}, {variants[v], true, kBrown}});
     ASSERT_EQ(first_difference(drawn[1].frame, drawn[2].frame), "") << "variant " << v;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,16 +76,15 @@ inline int count_colour(const Frame& frame, int x1, int y1, int x2, int y2, int 
 
 // Positions of pixels where two copies differ, "(x,y) a->b" for the first few.
 inline std::string first_differences(const Frame& a, const Frame& b, int limit = 5) {
-  std::string out;
+  std::ostringstream out;
   int shown = 0;
   for (int i = 0; i < platform::kFramePixels && shown < limit; ++i) {
     if (a.at(i) == b.at(i)) continue;
-    out += "(" + std::to_string(i % platform::kFrameWidth) + "," +
-           std::to_string(i / platform::kFrameWidth) + ") " + std::to_string(a[i]) + "->" +
-           std::to_string(b[i]) + " ";
+    out << "(" << i % platform::kFrameWidth << "," << i / platform::kFrameWidth << ") "
+        << static_cast<int>(a[i]) << "->" << static_cast<int>(b[i]) << " ";
     ++shown;
   }
-  return out;
+  return out.str();
 }
 
 }  // namespace test_support
