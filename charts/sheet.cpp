@@ -4,6 +4,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -404,6 +405,11 @@ std::vector<uint8_t> render_chart_sheet(const ChartSheet& sheet, SheetFormat for
   cairo_show_page(cr);
   if (!finish(cr, surface, error)) return {};
   return out;
+}
+
+void release_sheet_fonts() {
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 std::vector<uint8_t> render_screen_page(const uint8_t* indices, Paper paper, std::string* error) {

@@ -44,6 +44,10 @@ struct ChartSheet {
 std::vector<uint8_t> render_chart_sheet(const ChartSheet& sheet, SheetFormat format,
                                         std::string* error);
 
+// Frees what cairo and fontconfig keep between sheets (the font caches): for a program about
+// to end, so that a leak checker sees only what is its own. A later sheet loads them again.
+void release_sheet_fonts();
+
 // A one-page landscape PDF with the 640 x 480 picture of colour indices (in the current
 // palette) fitted to the page, crisp (each pixel a square); empty with a reason in error.
 std::vector<uint8_t> render_screen_page(const uint8_t* indices, Paper paper, std::string* error);

@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <sstream>
+#include <algorithm>
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +23,13 @@
 #include "platform/display/picture_file.h"
 
 namespace fs = std::filesystem;
+
+// The font caches freed once the tests are done, as a program ends (release_sheet_fonts).
+class ReleaseFonts : public ::testing::Environment {
+ public:
+  void TearDown() override { release_sheet_fonts(); }
+};
+const auto* const release_fonts = ::testing::AddGlobalTestEnvironment(new ReleaseFonts);
 
 namespace {
 
@@ -58,15 +67,52 @@ ChartSheet march_1994() {
   return s;
 }
 
-// The rows of the table as pdftotext -layout gives them: day -> its four value texts.
-std::map<int, std::vector<std::string>> table_rows(const std::string& text) {
-  std::map<int, std::vector<std::string>> rows;
-  static const std::regex row(
-      R"((\d{1,2}) +[A-Za-z]{3} +([+-]?\d\.\d\d\*?) +([+-]?\d\.\d\d\*?) +([+-]?\d\.\d\d\*?) +([+-]?\d\.\d\d))");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), row); it != std::sregex_iterator(); ++it) {
-    rows[std::stoi((*it)[1])] = {(*it)[2], (*it)[3], (*it)[4], (*it)[5]};
+// One row of the table as pdftotext -layout gives it: the weekday and the four value texts.
+struct Row {
+  std::string weekday;
+  std::vector<std::string> values;
+};
+
+// A value text of the table: +0.62, -0.73, 0.00, with a * on a critical day.
+bool is_value(const std::string& t) {
+  size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+  const size_t n = t.size() - (t.back() == '*' ? 1 : 0);
+  return n == i + 4 && std::isdigit(static_cast<unsigned char>(t[i])) && t[i + 1] == '.' &&
+         std::isdigit(static_cast<unsigned char>(t[i + 2])) && std::isdigit(static_cast<unsigned char>(t[i + 3]));
+}
+
+// The table's rows by day: a day number, a three-letter weekday and four values, wherever they
+// stand on a line (the table has two blocks side by side).
+std::map<int, Row> table_rows(const std::string& text) {
+  std::map<int, Row> rows;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string t; words >> t;) w.push_back(t);
+    for (size_t i = 0; i + 5 < w.size(); ++i) {
+      const bool day = w[i].size() <= 2 && std::all_of(w[i].begin(), w[i].end(), ::isdigit);
+      const bool weekday = w[i + 1].size() == 3 && std::all_of(w[i + 1].begin(), w[i + 1].end(), ::isalpha);
+      if (!day || !weekday || !is_value(w[i + 2]) || !is_value(w[i + 3]) || !is_value(w[i + 4]) ||
+          !is_value(w[i + 5])) {
+        continue;
+      }
+      rows[std::stoi(w[i])] = Row{w[i + 1], {w[i + 2], w[i + 3], w[i + 4], w[i + 5]}};
+      i += 5;
+    }
   }
   return rows;
+}
+
+// Every text of the SVG that follows key, up to the next ';' or '"'.
+std::vector<std::string> svg_values(const std::string& svg, const std::string& key) {
+  std::vector<std::string> out;
+  for (size_t at = svg.find(key); at != std::string::npos; at = svg.find(key, at + 1)) {
+    const size_t from = at + key.size();
+    out.push_back(svg.substr(from, svg.find_first_of(";\"", from) - from));
+  }
+  return out;
 }
 
 // Model of a critical day from the cycle's sine: zero that day, or a change of sign before
@@ -96,21 +142,21 @@ TEST(render_chart_sheet, english_texts_and_values_read_back) {
   // Day 1 (count 12463): -0.730836, 0.623490, -0.866025, mean -0.324457; day 31 (12493):
   // 0.887885, 0.900969, -0.458227, mean 0.443542.
   auto plain = [](std::string s) { if (!s.empty() && s.back() == '*') s.pop_back(); return s; };
-  EXPECT_EQ(plain(rows.at(1)[0]), "-0.73");
-  EXPECT_EQ(plain(rows.at(1)[1]), "+0.62");
-  EXPECT_EQ(plain(rows.at(1)[2]), "-0.87");
-  EXPECT_EQ(rows.at(1)[3], "-0.32");
-  EXPECT_EQ(plain(rows.at(31)[0]), "+0.89");
-  EXPECT_EQ(plain(rows.at(31)[1]), "+0.90");
-  EXPECT_EQ(plain(rows.at(31)[2]), "-0.46");
-  EXPECT_EQ(rows.at(31)[3], "+0.44");
+  EXPECT_EQ(plain(rows.at(1).values[0]), "-0.73");
+  EXPECT_EQ(plain(rows.at(1).values[1]), "+0.62");
+  EXPECT_EQ(plain(rows.at(1).values[2]), "-0.87");
+  EXPECT_EQ(rows.at(1).values[3], "-0.32");
+  EXPECT_EQ(plain(rows.at(31).values[0]), "+0.89");
+  EXPECT_EQ(plain(rows.at(31).values[1]), "+0.90");
+  EXPECT_EQ(plain(rows.at(31).values[2]), "-0.46");
+  EXPECT_EQ(rows.at(31).values[3], "+0.44");
   // The critical days of each cycle carry the mark, and no other day does.
   const int periods[3] = {23, 28, 33};
   int marked = 0;
   for (int d = 1; d <= 31; ++d) {
     const int32_t n = 12463 + (d - 1);
     for (int c = 0; c < 3; ++c) {
-      const bool mark = rows.at(d)[c].back() == '*';
+      const bool mark = rows.at(d).values[c].back() == '*';
       EXPECT_EQ(mark, model_critical(n, periods[c])) << "day " << d << " cycle " << c;
       marked += mark;
     }
@@ -136,8 +182,8 @@ TEST(render_chart_sheet, says_its_day_count_and_works_on_it) {
   // On the calendar count 1 March 1994 is day 12464 from 15-1-1960, one more than the
   // original's 12463: its physical value is sin(2 pi 21 / 23) = -0.5196.
   auto plain = [](std::string v) { if (!v.empty() && v.back() == '*') v.pop_back(); return v; };
-  EXPECT_EQ(plain(table_rows(original).at(1)[0]), "-0.73");
-  EXPECT_EQ(plain(table_rows(calendar).at(1)[0]), "-0.52");
+  EXPECT_EQ(plain(table_rows(original).at(1).values[0]), "-0.73");
+  EXPECT_EQ(plain(table_rows(calendar).at(1).values[0]), "-0.52");
 }
 
 TEST(render_chart_sheet, italian_texts_and_sundays) {
@@ -153,10 +199,11 @@ TEST(render_chart_sheet, italian_texts_and_sundays) {
     EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
   }
   // 6, 13, 20 and 27 March 1994 were Sundays; 1 March a Tuesday.
-  for (int d : {6, 13, 20, 27}) {
-    EXPECT_TRUE(std::regex_search(text, std::regex("(^|\\s)" + std::to_string(d) + " +dom "))) << d;
-  }
-  EXPECT_TRUE(std::regex_search(text, std::regex("(^|\\s)1 +mar ")));
+  const auto rows = table_rows(text);
+  ASSERT_EQ(rows.size(), 31u) << text;
+  for (int d : {6, 13, 20, 27}) EXPECT_EQ(rows.at(d).weekday, "dom") << d;
+  EXPECT_EQ(rows.at(1).weekday, "mar");
+  EXPECT_EQ(rows.at(2).weekday, "mer");
 }
 
 TEST(render_chart_sheet, paper_sizes) {
@@ -179,20 +226,18 @@ TEST(render_chart_sheet, svg_carries_the_colours_and_line_patterns) {
   ASSERT_NE(svg.find("<svg"), std::string::npos);
   EXPECT_EQ(svg.find("<image"), std::string::npos);
   std::set<uint32_t> strokes;
-  static const std::regex rgb(R"(stroke:rgb\(([\d.]+)%,\s*([\d.]+)%,\s*([\d.]+)%\))");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rgb); it != std::sregex_iterator(); ++it) {
-    auto channel = [&](int i) { return static_cast<uint32_t>(std::lround(std::stod((*it)[i]) * 2.55)); };
-    strokes.insert(channel(1) << 16 | channel(2) << 8 | channel(3));
+  for (const std::string& v : svg_values(svg, "stroke:rgb(")) {
+    double r, g, b;
+    if (std::sscanf(v.c_str(), "%lf%%,%lf%%,%lf%%", &r, &g, &b) != 3) continue;
+    auto channel = [](double percent) { return static_cast<uint32_t>(std::lround(percent * 2.55)); };
+    strokes.insert(channel(r) << 16 | channel(g) << 8 | channel(b));
   }
   for (uint32_t want : {0xFF5555u, 0xAA0000u, 0x00AA00u, 0x555555u, 0x5555FFu}) {
     EXPECT_TRUE(strokes.count(want)) << std::hex << want;
   }
   // Solid, dashed, dotted and dash-dot lines: at least three dash patterns beside solid.
   std::set<std::string> dashes;
-  static const std::regex dash(R"(stroke-dasharray:([^;"]+))");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), dash); it != std::sregex_iterator(); ++it) {
-    dashes.insert((*it)[1]);
-  }
+  for (const std::string& v : svg_values(svg, "stroke-dasharray:")) dashes.insert(v);
   EXPECT_GE(dashes.size(), 3u);
 }
 

@@ -15,6 +15,13 @@
 
 namespace fs = std::filesystem;
 
+// The font caches freed once the tests are done, as a program ends (release_sheet_fonts).
+class ReleaseFonts : public ::testing::Environment {
+ public:
+  void TearDown() override { release_sheet_fonts(); }
+};
+const auto* const release_fonts = ::testing::AddGlobalTestEnvironment(new ReleaseFonts);
+
 namespace {
 
 // The standard VGA colours, written out here.
