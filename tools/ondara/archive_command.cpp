@@ -56,11 +56,12 @@ void run_check(ArchiveArguments& a) {
   report.note("left_out", left_out, std::to_string(left_out) + (left_out == 1 ? " line" : " lines"));
   if (limit) report.note("limit", "the file is larger than the program reads (1 MiB): the rest is not read");
   report.columns({{"line", "line"}, {"text", "text"}, {"reason", "reason"}});
+  // Every line left out, and the lines taken whose characters are not read as written.
   for (const ArchiveLine& line : lines) {
-    if (line.outcome == LineOutcome::taken) continue;
+    if (line.outcome == LineOutcome::taken && line.note.empty()) continue;
     report.integer(line.number);
     report.text(line.text);
-    report.text(outcome_text(line.outcome));
+    report.text(std::string(outcome_text(line.outcome)) + (line.note.empty() ? "" : "; " + line.note));
     report.end_row();
   }
   report.finish();

@@ -66,6 +66,55 @@ LineOutcome classify_line(char* line, bool cut) {
   return digits ? LineOutcome::wrong_date : LineOutcome::no_date;
 }
 
+// The raw bytes of each line of the data as the reader splits them: a byte order mark at the
+// start skipped, carriage returns dropped, up to a Ctrl-Z and the read limit.
+std::vector<std::string> raw_lines(const std::string& path) {
+  std::vector<std::string> lines;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return lines;
+  std::string line;
+  long read = 0;
+  bool any = false;
+  for (int c; read < archive_read_limit && (c = std::fgetc(file)) != EOF && c != 0x1A; ++read) {
+    any = true;
+    if (c == '\r') continue;
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      any = false;
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  if (any) lines.push_back(line);
+  std::fclose(file);
+  if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0) lines[0].erase(0, 3);
+  return lines;
+}
+
+// Why a line's characters are not read as written, or "" when they are: bytes that are not
+// UTF-8 (read as code page 437, as a file of the original program), or a character that code
+// page 437 lacks (read as the code page 437 characters of its bytes).
+std::string encoding_note(const std::string& raw) {
+  const char* p = raw.data();
+  const char* end = p + raw.size();
+  while (p < end) {
+    if (static_cast<unsigned char>(*p) < 0x80) {
+      ++p;
+      continue;
+    }
+    uint32_t code = 0;
+    if (!platform::utf8_next(&p, end, &code)) return "not UTF-8: its bytes are read as code page 437";
+    if (platform::unicode_to_cp437(code) < 0) {
+      char text[96];
+      std::snprintf(text, sizeof text, "U+%04X has no code page 437 character: its bytes are read one by one",
+                    static_cast<unsigned>(code));
+      return text;
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string utf8_of_cp437(const std::string& text) {
@@ -101,7 +150,13 @@ std::vector<ArchiveLine> read_archive(const std::string& path, bool* reached_lim
   while (file.next_line(line, &cut)) {
     if (line[0] == '\0') continue;  // blank, spaces or a comment
     const LineOutcome outcome = name_list.count >= 30 ? LineOutcome::past_30 : classify_line(line, cut);
-    lines.push_back(ArchiveLine{file.line_number(), utf8_of_cp437(line), outcome});
+    lines.push_back(ArchiveLine{file.line_number(), utf8_of_cp437(line), outcome, ""});
+  }
+  const std::vector<std::string> raw = raw_lines(path);
+  for (ArchiveLine& taken : lines) {
+    if (taken.number >= 1 && static_cast<size_t>(taken.number) <= raw.size()) {
+      taken.note = encoding_note(raw[static_cast<size_t>(taken.number - 1)]);
+    }
   }
   if (reached_limit != nullptr) *reached_limit = file.reached_limit();
   return lines;

@@ -26,6 +26,7 @@ struct ArchiveLine {
   long number;          // 1 for the file's first line
   std::string text;     // the kept characters as UTF-8
   LineOutcome outcome;
+  std::string note;     // when the line's characters are not read as written (its encoding)
 };
 
 // The archive file read into name_list (which it empties first) as the program reads it,

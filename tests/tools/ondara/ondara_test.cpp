@@ -515,3 +515,28 @@ TEST(ondara_together, good_and_critical_days_against_the_model) {
   EXPECT_EQ(unknown.status, 1);
   EXPECT_NE(unknown.err.find("no \"Nobody\""), std::string::npos);
 }
+
+TEST(ondara_archive, check_names_every_reason) {
+  Folder f;
+  write_file(f.path / "NOMI.RTM",
+             "Caf\xC3\xA9 Anna,1-1-1990\n"             // UTF-8 for a character code page 437 has: as written
+             "Euro \xE2\x82\xAC,1-1-1991\n"            // U+20AC: no code page 437 character
+             "Old \x82" "cole,1-1-1992\n"              // code page 437 bytes, not UTF-8
+             "Caf\xC3\xA9 Anna,1-1-1990\n"             // a repeat
+             "Nome,\n"                                 // no date
+             "A name of twenty-six chars,1-1-1990\n"   // cut at 30: the date is cut
+             "Due,30-2-1990 ; wrong\n");
+  const Result r = run(f.path, {"archive", "check"});
+  EXPECT_EQ(r.status, 1);
+  const std::vector<std::string> expected = {
+      "line,text,reason",
+      "2,\"Euro \xCE\x93\xC3\xA9\xC2\xBC,1-1-1991\",taken; U+20AC has no code page 437 character: its bytes are read one by one",
+      "3,\"Old \xC3\xA9" "cole,1-1-1992\",taken; not UTF-8: its bytes are read as code page 437",
+      "4,\"Caf\xC3\xA9 Anna,1-1-1990\",the same as an earlier line",
+      "5,\"Nome,\",no date",
+      "6,\"A name of twenty-six chars,1-1\",longer than 30 characters: the 30 kept are no entry",
+      "7,\"Due,30-2-1990 \",wrong date"};
+  EXPECT_EQ(r.lines, expected);
+  EXPECT_NE(r.out.find("# taken: 3 lines"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("4 lines of NOMI.RTM not taken"), std::string::npos) << r.err;
+}
