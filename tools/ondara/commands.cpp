@@ -10,6 +10,7 @@ void add_commands(CLI::App& app) {
   add_calendar_command(app);
   add_today_command(app);
   add_together_command(app);
+  add_chart_command(app);
   add_archive_command(app);
 }
 

@@ -16,5 +16,6 @@ void add_calendar_command(CLI::App& app);
 void add_archive_command(CLI::App& app);
 void add_today_command(CLI::App& app);
 void add_together_command(CLI::App& app);
+void add_chart_command(CLI::App& app);
 
 }  // namespace ondara_cli

@@ -3,11 +3,11 @@ _ondara() {
   local cur prev words cword
   _init_completion || return
 
-  local subcommands="table critical compare calendar archive today together"
+  local subcommands="table critical compare calendar archive today together chart"
   local sub="" i
   for ((i = 1; i < cword; i++)); do
     case "${words[i]}" in
-      table|critical|compare|calendar|archive|today|together) sub="${words[i]}"; break ;;
+      table|critical|compare|calendar|archive|today|together|chart) sub="${words[i]}"; break ;;
     esac
   done
 
@@ -15,6 +15,9 @@ _ondara() {
     --format) COMPREPLY=($(compgen -W "csv json text" -- "$cur")); return ;;
     --count) COMPREPLY=($(compgen -W "original calendar" -- "$cur")); return ;;
     --lang) COMPREPLY=($(compgen -W "en it" -- "$cur")); return ;;
+    --grid) COMPREPLY=($(compgen -W "squared millimetred" -- "$cur")); return ;;
+    --paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")); return ;;
+    --colours|--scale) return ;;
     --method) COMPREPLY=($(compgen -W "phase cosine" -- "$cur")); return ;;
     --sort) COMPREPLY=($(compgen -W "mean name" -- "$cur")); return ;;
     --cycles)
@@ -31,6 +34,7 @@ _ondara() {
     critical) COMPREPLY=($(compgen -W "--person --everyone --from --to --next $common" -- "$cur")) ;;
     compare) COMPREPLY=($(compgen -W "--person --method --date $common" -- "$cur")) ;;
     calendar) COMPREPLY=($(compgen -W "--person --everyone --name --from --to --out --cycles --count --lang --archive --help" -- "$cur")) ;;
+    chart) COMPREPLY=($(compgen -W "--person --month --out --force --grid --colours --scale --paper --count --lang --archive --help" -- "$cur")) ;;
     today) COMPREPLY=($(compgen -W "--date --sort $common" -- "$cur")) ;;
     together) COMPREPLY=($(compgen -W "--people --everyone --from --to --min $common" -- "$cur")) ;;
     archive)

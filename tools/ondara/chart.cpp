@@ -1,0 +1,116 @@
+// ondara chart: one person's month as a file. .png and .pcx: the picture the window shows after
+// Draw, drawn by the program itself on the scripted virtual PC; .pdf and .svg: the printable
+// sheet (tools/chart_file.h).
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "setup/settings.h"
+#include "tools/chart_file.h"
+#include "tools/ondara/commands.h"
+#include "tools/ondara/common.h"
+
+namespace ondara_cli {
+
+namespace {
+
+struct ChartArguments {
+  Options options;
+  std::string birth, person, month, out, grid, colours, paper = "a4";
+  int scale = 1;
+  bool force = false;
+};
+
+// This program's own path, for the replay programs installed beside it.
+std::string own_path(const char* fallback) {
+  std::vector<char> buf(PATH_MAX + 1);
+  const ssize_t n = readlink("/proc/self/exe", buf.data(), PATH_MAX);
+  return n > 0 ? std::string(buf.data(), static_cast<size_t>(n)) : std::string(fallback);
+}
+
+void run_chart(ChartArguments& a) {
+  Options& o = a.options;
+  o.resolve();
+  if (a.out.empty()) usage_error("--out: missing (a .png, .pcx, .pdf or .svg file)");
+  chart_file::Kind kind;
+  if (!chart_file::kind_of(a.out, &kind)) {
+    usage_error("--out: " + a.out + ": unknown kind of file (.png, .pcx, .pdf or .svg)");
+  }
+  if (a.month.empty()) usage_error("--month: missing");
+  chart_file::Request r;
+  r.month = read_date("--month", a.month);
+  const Person person = read_person("BIRTH", a.birth, a.person, o);
+  r.birth = person.birth;
+  r.birth_text = person.birth_text;
+  r.name = person.name;
+  if (!a.person.empty()) {
+    // The person as the archive dialog lists them, to be picked there.
+    const std::vector<Person> listed = everyone(o);
+    for (size_t i = 0; i < listed.size(); ++i) {
+      if (listed[i].name == person.name && listed[i].birth_text == person.birth_text) {
+        r.list_index = static_cast<int>(i);
+        r.archive = o.archive_path();
+        break;
+      }
+    }
+  }
+  r.out = a.out;
+  r.force = a.force;
+  r.language = o.language == Language::it ? SheetLanguage::it : SheetLanguage::en;
+  r.count = o.day_count;
+  r.settings = settings;
+  std::string why;
+  if (!a.grid.empty() && !chart_file::read_grid(a.grid, &r.settings)) {
+    usage_error("--grid: " + a.grid + ": squared or millimetred");
+  }
+  if (!a.colours.empty() && !chart_file::read_colours(a.colours, &r.settings, &why)) {
+    usage_error("--colours: " + why);
+  }
+  if (a.scale < 1 || a.scale > 16) usage_error("--scale: " + std::to_string(a.scale) + ": 1..16");
+  if (a.paper == "a4") r.paper = Paper::a4;
+  else if (a.paper == "letter") r.paper = Paper::letter;
+  else usage_error("--paper: " + a.paper + ": a4 or letter");
+  r.scale = a.scale;
+  r.replay_program = chart_file::replay_program_beside(own_path("ondara"), r.language);
+  const chart_file::Outcome outcome = chart_file::write_chart(r);
+  release_sheet_fonts();  // the program ends after one chart
+  if (outcome.status == kStatusUsage) usage_error(outcome.message);
+  if (outcome.status != 0) input_error(outcome.message);
+}
+
+}  // namespace
+
+void add_chart_command(CLI::App& app) {
+  static ChartArguments a;
+  CLI::App* sub = app.add_subcommand(
+      "chart", "One person's month as a file: .png or .pcx, the picture the window shows after Draw "
+               "(drawn by the program itself); .pdf or .svg, a printable sheet with the curves, the "
+               "critical days and a table of the day's values.");
+  sub->add_option("BIRTH", a.birth, "the birth date (or --person)");
+  sub->add_option("--person", a.person, "the person of that name in the names archive")->type_name("NAME");
+  sub->add_option("--month", a.month, "any day of the month to chart")->type_name("DATE");
+  sub->add_option("--out", a.out, "the file: .png, .pcx, .pdf or .svg (written whole or not at all)")
+      ->type_name("FILE");
+  sub->add_flag("--force", a.force, "write over FILE when it exists");
+  sub->add_option("--grid", a.grid, "the grid style: squared (the default) or millimetred")
+      ->type_name("squared|millimetred");
+  sub->add_option("--colours", a.colours,
+                  "curve and grid colours as the setup dialog sets them, e.g. "
+                  "physical=light-red,general=black,grid=green (physical, emotional, mental: blue, "
+                  "green, red, light-blue, light-green, light-red; general: red, green, black, "
+                  "dark-grey, light-red, light-green; grid, general-grid: as physical)")
+      ->type_name("LIST");
+  sub->add_option("--scale", a.scale, "enlarge a picture N times, nearest neighbour (1..16)")->type_name("N");
+  sub->add_option("--paper", a.paper, "the sheet's paper: a4 (the default) or letter")->type_name("a4|letter");
+  sub->add_option("--count", a.options.count,
+                  "the day count: original (the charts'; the default) or calendar")
+      ->type_name("original|calendar");
+  sub->add_option("--lang", a.options.lang, "en (the default) or it: the edition drawn, the sheet's texts")
+      ->type_name("en|it");
+  add_archive_option(sub, a.options);
+  on_run(sub, [] { run_chart(a); });
+}
+
+}  // namespace ondara_cli
