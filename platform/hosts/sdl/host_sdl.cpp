@@ -176,7 +176,7 @@ void present() {
                      (y2 - y1 + 1) * scale};
     SDL_UpdateWindowSurfaceRects(sdl.window, &r, 1);
   }
-  sdl.shown = sdl.indices;
+  sdl.shown.swap(sdl.indices);  // the next present composes the whole frame anew
   sdl.whole = false;
   sdl.pacer.presented(now_us(), generation);
 }
