@@ -2,6 +2,7 @@
 #include "tools/ondara/archive_writer.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,7 +62,12 @@ bool listed(const std::string& cp437) {
 
 }  // namespace
 
-void add_archive_entry(const std::string& path, const std::string& entry) {
+void add_archive_entry(const std::string& named, const std::string& entry) {
+  // A symbolic link stays one: the file it points to is the one replaced.
+  std::error_code link_error;
+  const std::string path = std::filesystem::is_symlink(named, link_error)
+                               ? std::filesystem::weakly_canonical(named, link_error).string()
+                               : named;
   // The entry as the reader will see it: code page 437, leading spaces gone.
   std::string text;
   if (!cp437_of_utf8(entry, &text)) {
@@ -82,6 +88,21 @@ void add_archive_entry(const std::string& path, const std::string& entry) {
   if (kind != 2) {
     usage_error("ENTRY: \"" + entry + "\" is not a name, a comma and a valid date (\"Name,dd-mm-yyyy\")");
   }
+
+  // The folder, made when missing, and locked while the archive is read and replaced, so that
+  // two adds at once cannot lose one of the entries.
+  const std::filesystem::path target(path);
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+  std::error_code folder_error;
+  std::filesystem::create_directories(folder, folder_error);
+  if (folder_error) input_error("--archive: cannot make the folder " + folder.string() + ": " + folder_error.message());
+  struct FolderLock {
+    int fd;
+    ~FolderLock() {
+      if (fd >= 0) ::close(fd);
+    }
+  } lock{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (lock.fd >= 0) flock(lock.fd, LOCK_EX);
 
   // The archive as it is now.
   struct stat status{};
@@ -109,13 +130,6 @@ void add_archive_entry(const std::string& path, const std::string& entry) {
   const std::string data = old.substr(0, end_of_data) + added + old.substr(end_of_data);
 
   // Written beside the old file, then renamed over it.
-  const std::filesystem::path target(path);
-  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  if (!exists) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) input_error("--archive: cannot make the folder " + folder.string() + ": " + error.message());
-  }
   std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = mkstemp(temporary.data());
   if (fd < 0) input_error("--archive: cannot write beside " + path + ": " + std::strerror(errno));
@@ -142,11 +156,7 @@ void add_archive_entry(const std::string& path, const std::string& entry) {
     ::unlink(temporary.c_str());
     input_error("--archive: cannot write " + path + ": " + std::strerror(error) + "; the archive is unchanged");
   }
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    ::close(dir);
-  }
+  if (lock.fd >= 0) fsync(lock.fd);  // the rename itself on the disk
 }
 
 }  // namespace ondara_cli

@@ -14,7 +14,7 @@ namespace ondara_cli {
 // Adds entry ("Name,dd-mm-yyyy", UTF-8) to the archive at path, creating the file (and its
 // folder) when it does not exist. A usage_error for an entry that is not a name, a comma and a
 // date the program takes; an input_error for a full archive, a repeat, or a file that cannot
-// be read or written.
-void add_archive_entry(const std::string& path, const std::string& entry);
+// be read or written. When path is a symbolic link, the file it points to is replaced.
+void add_archive_entry(const std::string& named, const std::string& entry);
 
 }  // namespace ondara_cli

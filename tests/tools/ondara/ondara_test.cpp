@@ -330,6 +330,14 @@ TEST(ondara_archive, add_keeps_every_other_byte) {
   const Result list = run(f.path, {"archive", "list"});
   EXPECT_EQ(list.lines.size(), 4u);
 
+  // Through a symbolic link: the file it points to gets the line, the link stays a link.
+  std::filesystem::create_directory(f.path / "data");
+  write_file(f.path / "data/REAL.RTM", "Rossi Mario,15-1-1960\n");
+  std::filesystem::create_symlink("data/REAL.RTM", f.path / "LINK.RTM");
+  ASSERT_EQ(run(f.path, {"archive", "add", "Gialli Ugo,9-9-1999", "--archive", "LINK.RTM"}).status, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(f.path / "LINK.RTM"));
+  EXPECT_EQ(read_file(f.path / "data/REAL.RTM"), "Rossi Mario,15-1-1960\nGialli Ugo,9-9-1999\n");
+
   // A full archive of 30 refuses a 31st.
   std::string thirty;
   for (int i = 0; i < 30; ++i) thirty += "Person " + std::to_string(i) + ",1-1-1990\n";
@@ -539,4 +547,18 @@ TEST(ondara_archive, check_names_every_reason) {
   EXPECT_EQ(r.lines, expected);
   EXPECT_NE(r.out.find("# taken: 3 lines"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("4 lines of NOMI.RTM not taken"), std::string::npos) << r.err;
+}
+
+TEST(ondara_archive, adds_at_the_same_time_lose_no_entry) {
+  Folder f;
+  write_file(f.path / "NOMI.RTM", "Rossi Mario,15-1-1960\n");
+  // Ten adds started together, each from a process of its own.
+  std::string command = "cd '" + f.path.string() + "' && for i in 0 1 2 3 4 5 6 7 8 9; do '" ONDARA_PATH
+                        "' archive add \"Person $i,1-1-1990\" >/dev/null & done; wait";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string data = read_file(f.path / "NOMI.RTM");
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_NE(data.find("Person " + std::to_string(i) + ",1-1-1990\n"), std::string::npos) << i << "\n" << data;
+  }
+  EXPECT_EQ(run(f.path, {"archive", "list"}).lines.size(), 12u);
 }
