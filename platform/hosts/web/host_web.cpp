@@ -36,6 +36,7 @@
 #include "platform/hosts/console_key.h"
 #include "platform/hosts/frame_pacer.h"
 #include "platform/hosts/keys.h"
+#include "platform/hosts/print_key.h"
 #include "platform/hosts/today.h"
 
 namespace {
@@ -178,6 +179,47 @@ EM_JS(int, web_date_parameter, (char* out, int size), {
   return 1;
 });
 
+// Offers 640 x 480 RGBA bytes as a PNG download named name; 0 when the browser cannot (no
+// canvas encoding or no object URLs). The bytes are copied at once.
+EM_JS(int, web_download_png, (const char* name, const uint8_t* rgba), {
+  try {
+    if (!HTMLCanvasElement.prototype.toBlob || !window.URL || !URL.createObjectURL) return 0;
+    var canvas = document.createElement("canvas");
+    canvas.width = 640;
+    canvas.height = 480;
+    var context = canvas.getContext("2d");
+    if (!context) return 0;
+    var image = context.createImageData(640, 480);
+    image.data.set(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4));
+    context.putImageData(image, 0, 0);
+    var file = UTF8ToString(name);
+    canvas.toBlob(function(blob) {
+      if (!blob) return;
+      var link = document.createElement("a");
+      link.href = URL.createObjectURL(blob);
+      link.download = file;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
+    }, "image/png");
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+
+// Shows the print key's message in the page's status line for ms milliseconds, then what
+// stood there before (unless the page wrote something else meanwhile).
+EM_JS(void, web_show_message, (const char* text, int ms), {
+  var status = document.getElementById("status");
+  if (!status) return;
+  var message = UTF8ToString(text);
+  var before = status.textContent;
+  status.textContent = message;
+  setTimeout(function() { if (status.textContent === message) status.textContent = before; }, ms);
+});
+
 EM_JS(void, web_ended, (int status), {
   if (Module.ondaraEnded) Module.ondaraEnded(status);
 });
@@ -231,6 +273,12 @@ EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void*) {
     return std::strcmp(key->name, "f11") != 0 && std::strcmp(key->name, "f12") != 0;
   }
   if (!one_character(e->key)) return EM_FALSE;
+  if (e->ctrlKey && !e->altKey && (e->key[0] == 'p' || e->key[0] == 'P')) {
+    // The host's print key: never the program's, and not the browser's print dialog either.
+    const std::string message = platform::run_print_action();
+    if (!message.empty()) web_show_message(message.c_str(), platform::kPrintMessageMs);
+    return EM_TRUE;
+  }
   if (e->ctrlKey && !e->altKey) {
     // Ctrl with a letter gives the control code 1..26; the browser keeps its shortcut.
     const char c = e->key[0];
@@ -282,6 +330,11 @@ void install_input() {
 }  // namespace
 
 namespace platform::web {
+
+bool download_frame_png(const char* name) {
+  frame_rgba(false, ::web.view.data());
+  return web_download_png(name, reinterpret_cast<const uint8_t*>(::web.view.data())) != 0;
+}
 
 void program_ended(int status) {
   emscripten_html5_remove_all_event_listeners();

@@ -6,6 +6,10 @@
 
 namespace platform::web {
 
+// Offers the frame as it stands (without the mouse pointer) as a PNG download of that name;
+// false when the browser offers no downloads.
+bool download_frame_png(const char* name);
+
 // Tells the page that the program has ended with the status, and stops taking its input.
 void program_ended(int status);
 

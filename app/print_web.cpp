@@ -1,0 +1,23 @@
+// The print key in the browser: the "file <pcx>" choice offers the screen as a PNG download
+// (ONDARA01.PNG, then 02, ...); the browser has no print queue, so "printer" says so.
+#include <cstdio>
+#include <string>
+
+#include "app/print.h"
+#include "platform/hosts/print_key.h"
+#include "platform/hosts/web/host_web.h"
+#include "setup/settings.h"
+
+std::string print_screen() {
+  if (settings.print_target != 0) {
+    return "not printed: a browser page has no printer here; SetUp's \"file <pcx>\" offers a PNG";
+  }
+  static int number = 0;
+  char name[16];
+  std::snprintf(name, sizeof name, "ONDARA%02d.PNG", number % 99 + 1);
+  if (!platform::web::download_frame_png(name)) return "not saved: this browser offers no downloads";
+  ++number;
+  return std::string(name) + " offered as a download";
+}
+
+void register_print_key() { platform::set_print_action(print_screen); }
