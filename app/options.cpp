@@ -25,7 +25,7 @@ std::string program_name(const char* argv0) {
 int read_options(int argc, const char* const* argv, ProgramOptions* options, std::ostream& out,
                  std::ostream& err) {
   const std::string name = program_name(argc > 0 ? argv[0] : nullptr);
-  CLI::App app("Ondara, the biorhythm calculator: the physical, emotional and mental cycles of "
+  CLI::App app("Ondara, the biorhythm calculator: the physical, emotional and mental cycles of\n"
                "one person over one month, in a window of its own.",
                name);
   app.set_version_flag("--version", name + " " + ONDARA_VERSION);
@@ -34,7 +34,10 @@ int read_options(int argc, const char* const* argv, ProgramOptions* options, std
   ProgramOptions read;
   app.add_option("--archive", read.archive,
                  "The names archive (default NOMI.RTM in the current directory)")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(CLI::Validator(
+          [](const std::string& file) { return file.empty() ? "the file name is empty" : ""; },
+          "", "not empty"));
   app.add_flag("--fullscreen", read.fullscreen, "Start in full screen (Alt+Enter toggles)")
       ->disable_flag_override();
   app.add_option("--scale", read.scale,

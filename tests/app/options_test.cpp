@@ -110,7 +110,7 @@ TEST(read_options, unknown_option_or_bad_value_is_one_line_and_status_2) {
       {"--scale"},       {"--scale", "0"}, {"--scale", "11"},     {"--scale", "2.5"},
       {"--scale", "two"}, {"--scale=-1"},  {"--fullscreen=no"},   {"--fullscreen", "--bogus"},
       {"--count"},       {"--count", "julian"}, {"--count", "Calendar"}, {"--count="},
-      {"--count", "1"},  {"--count", "0"},
+      {"--count", "1"},  {"--count", "0"},       {"--archive", ""},      {"--archive="},
   };
   for (const auto& args : cases) {
     const Outcome o = read(args);
