@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -154,17 +153,17 @@ TEST_F(Deb, metainfo_passes_appstream_validation_and_carries_the_version) {
   EXPECT_EQ(files, 1);
 }
 
-// The runtime libraries the programs may link, with their Debian packages.
+// The runtime libraries the programs link (the window through SDL2, pictures through libpng,
+// the printable sheet through cairo, calendars through libical), with their Debian packages.
 struct Library {
   const char* soname;
   const char* package;
-  bool always;  // linked by the window programs whatever else the package holds
 };
 constexpr Library kLibraries[] = {
-    {"libSDL2-2.0.so.0", "libsdl2-2.0-0", true},
-    {"libpng16.so.16", "libpng16-16", false},
-    {"libcairo.so.2", "libcairo2", false},
-    {"libical.so.3", "libical3", false},
+    {"libSDL2-2.0.so.0", "libsdl2-2.0-0"},
+    {"libpng16.so.16", "libpng16-16"},
+    {"libcairo.so.2", "libcairo2"},
+    {"libical.so.3", "libical3"},
 };
 
 TEST_F(Deb, runtime_libraries_come_from_shlibs_depends) {
@@ -181,24 +180,32 @@ TEST_F(Deb, runtime_libraries_come_from_shlibs_depends) {
   std::set<std::string> needed;
   for (const char* dir : {"usr/bin", "usr/libexec/ondara"}) {
     for (const auto& e : fs::directory_iterator(root_ / dir)) {
+      // " 0x0000000000000001 (NEEDED)  Shared library: [libSDL2-2.0.so.0]"
       std::istringstream dynamic(run("readelf -d " + quoted(e.path())));
-      std::smatch m;
-      const std::regex shared(R"(\(NEEDED\).*\[(.*)\])");
       while (std::getline(dynamic, line)) {
-        if (std::regex_search(line, m, shared)) needed.insert(m[1]);
+        const size_t open = line.find('['), close = line.rfind(']');
+        if (line.find("(NEEDED)") == std::string::npos || open == std::string::npos ||
+            close == std::string::npos || close < open) {
+          continue;
+        }
+        needed.insert(line.substr(open + 1, close - open - 1));
       }
     }
   }
   ASSERT_FALSE(needed.empty()) << "readelf found no linked libraries";
+  // The packages Depends names: "libc6 (>= 2.34), libsdl2-2.0-0 (>= 2.0.12), ...".
   const std::string depends_field = field("Depends");
+  std::set<std::string> depended;
+  std::istringstream items(depends_field);
+  std::string item;
+  while (std::getline(items, item, ',')) {
+    std::istringstream words(item);
+    std::string package;
+    if (words >> package) depended.insert(package);
+  }
   for (const Library& lib : kLibraries) {
-    const bool linked = needed.count(lib.soname) > 0;
-    if (lib.always) {
-      EXPECT_TRUE(linked) << lib.soname;
-    }
-    if (!linked) continue;
-    const std::regex named("(^|, )" + std::string(lib.package) + "( \\(|,|$)");
-    EXPECT_TRUE(std::regex_search(depends_field, named))
+    EXPECT_TRUE(needed.count(lib.soname) > 0) << "no program of the package links " << lib.soname;
+    EXPECT_TRUE(depended.count(lib.package) > 0)
         << lib.package << " (for " << lib.soname << ") missing in Depends: " << depends_field;
   }
 }
