@@ -66,10 +66,14 @@ WEB_BUILD ?= build-web
 WEB_PORT  ?= 8000
 WEB_NODE_PATH ?= /usr/share/nodejs
 
-web: setup
-	@NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The icons are drawn by ondara_icon built for this machine, in the native build tree.
+web: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target ondara_icon
+	@NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DONDARA_ICON_TOOL=$(abspath $(BUILD))/tools/ondara_icon >/dev/null
 	@NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS) --target ondara_web
 
+# Sends each file's gzip copy to a browser that takes it, with cache headers; / is the index
+# page that links both editions.
 serve: web
-	@echo "Serving http://127.0.0.1:$(WEB_PORT)/ondara_en.html and /ondara_it.html (Ctrl+C ends)"
-	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory web
+	@/usr/bin/python3 scripts/serve_web.py --port $(WEB_PORT) web

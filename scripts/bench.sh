@@ -11,6 +11,9 @@
 #     second (voluntary context switches of its threads) while it waits on the splash, the
 #     main screen, in both dialogs, in the forecast field and in the text-mode key wait, and
 #     the peak resident memory of a whole run.
+#   - the English web page in Chromium (tests/platform/hosts/web/page_test.mjs --only idle):
+#     its renderer's processor use and wake-ups while it waits on the main screen for 10 s,
+#     when the browser test's pages are built (make test builds them).
 # The graphics library's own benchmark (bench/graphics_bench.cpp) follows, for reference.
 # Exit status 0 when every figure was measured; with BENCH_STRICT=1, also only when every
 # target was met.
@@ -84,6 +87,29 @@ print("chart files against the program drawing the same chart (the replay progra
       f"PDF {files.get('BM_chart_pdf_file', {}).get('x_draw', 0):.2f}x")
 sys.exit(1 if missed and sys.argv[3] == "1" else 0)
 PY
+
+web="$build/host_web"
+if [ -f "$web/pages/ondara_en.wasm" ] && [ -d "$web/node/node_modules/playwright-core" ] &&
+   command -v chromium >/dev/null && [ -x "$build/ondara_replay_en" ]; then
+  if node tests/platform/hosts/web/page_test.mjs --only idle --edition en --pages "$web/pages" \
+       --replay "$build/ondara_replay_en" --archive data/NOMI.RTM --node-dir "$web/node" \
+       --chromium "$(command -v chromium)" --work "$out/web_idle" --serve scripts/serve_web.py \
+       --python /usr/bin/python3 >"$out/web_idle.log" 2>&1 || [ -f "$out/web_idle/idle.txt" ]; then
+    python3 - "$out/web_idle/idle.txt" "${BENCH_STRICT:-0}" <<'PY' || status=$?
+import sys
+figures = dict(line.split() for line in open(sys.argv[1]) if line.strip())
+value = float(figures["idle_cpu_percent"])
+ok = value < 0.5
+print(f"{'web page idle on the main screen, % of one core':46} {value:9.2f} {0.5:>7}  {'ok' if ok else 'MISSED'}")
+print(f"web page wake-ups a second while idle: {float(figures['wakeups_per_second']):.1f}")
+sys.exit(1 if not ok and sys.argv[2] == "1" else 0)
+PY
+  else
+    echo "web page idle: the browser could not be run (see $out/web_idle.log)"
+  fi
+else
+  echo "web page idle: not measured (make test builds the browser test's pages first)"
+fi
 
 echo
 echo "command line (bench/cli_bench.cpp):"

@@ -82,6 +82,7 @@ int16_t edit_text_field(const char* label, char* buffer, int16_t max_length, int
   int p = x + 8 * n;
 
   flush_keyboard();
+  platform::keyboard_set_text_entry(true);
   for (;;) {
     blink_until_key(p, y);
     const int16_t key = read_key();
@@ -103,6 +104,7 @@ int16_t edit_text_field(const char* label, char* buffer, int16_t max_length, int
       error_beep();
     }
   }
+  platform::keyboard_set_text_entry(false);
   buffer[n] = '\0';
   return n;
 }

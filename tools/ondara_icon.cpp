@@ -1,7 +1,9 @@
-// ondara_icon DIR: draws the program's icon with its own graphics library and writes it as
-// DIR/128x128/ondara.png and DIR/64x64/ondara.png (the 128 pixel picture, each 2 x 2 block
-// averaged), and the 64 pixel one as DIR/window_icon.cpp, the window programs' own icon.
-// Run at build time; exit status 0 when every file was written.
+// ondara_icon DIR [--web]: draws the program's icon with its own graphics library and writes it
+// as DIR/128x128/ondara.png and DIR/64x64/ondara.png (the 128 pixel picture, each 2 x 2 block
+// averaged), and the 64 pixel one as DIR/window_icon.cpp, the window programs' own icon. With
+// --web also the sizes a web page and its manifest ask for: 32x32 (each 4 x 4 block averaged),
+// and 192x192, 256x256 and 512x512 (the 64 pixel picture taken 3 times, the 128 pixel one 2
+// and 4 times, pixel for pixel). Run at build time; exit status 0 when every file was written.
 //
 // The picture: a light grey chart panel with the program's bevel and cyan title strip on the
 // blue of its main screen, a dotted grid, and the physical, emotional and mental cycles (23,
@@ -90,6 +92,34 @@ void draw_icon() {
   setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
 }
 
+// The square picture of the given size averaged over factor x factor blocks.
+std::vector<uint32_t> averaged(const std::vector<uint32_t>& rgb, int size, int factor) {
+  const int n = size / factor;
+  const uint32_t blocks = static_cast<uint32_t>(factor * factor);
+  std::vector<uint32_t> out(static_cast<size_t>(n) * n);
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      uint32_t sum[3] = {0, 0, 0};
+      for (int k = 0; k < factor * factor; ++k) {
+        const uint32_t c = rgb[(factor * y + k / factor) * size + factor * x + k % factor];
+        for (int i = 0; i < 3; ++i) sum[i] += (c >> (16 - 8 * i)) & 0xFF;
+      }
+      out[y * n + x] = (sum[0] + blocks / 2) / blocks << 16 | (sum[1] + blocks / 2) / blocks << 8 |
+                       (sum[2] + blocks / 2) / blocks;
+    }
+  }
+  return out;
+}
+
+// The square picture of the given size with every pixel taken factor x factor times.
+std::vector<uint32_t> enlarged(const std::vector<uint32_t>& rgb, int size, int factor) {
+  const int n = size * factor;
+  std::vector<uint32_t> out(static_cast<size_t>(n) * n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) out[y * n + x] = rgb[(y / factor) * size + x / factor];
+  return out;
+}
+
 // Writes size x size RGB pixels as a PNG file, making its folder first.
 bool write_icon(const std::filesystem::path& file, int size, const std::vector<uint32_t>& rgb) {
   std::error_code ec;
@@ -115,8 +145,9 @@ bool write_window_icon(const std::filesystem::path& file, int size, const std::v
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+  const bool web = argc == 3 && std::string(argv[2]) == "--web";
+  if (argc != 2 && !web) {
+    std::fprintf(stderr, "usage: %s DIR [--web]\n", argv[0]);
     return 2;
   }
   registerbgidriver(&EGAVGA_driver);
@@ -145,7 +176,11 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir = argv[1];
   if (!write_icon(dir / "128x128" / "ondara.png", kSize, big) ||
       !write_icon(dir / "64x64" / "ondara.png", kSize / 2, small) ||
-      !write_window_icon(dir / "window_icon.cpp", kSize / 2, small)) {
+      !write_window_icon(dir / "window_icon.cpp", kSize / 2, small) ||
+      (web && (!write_icon(dir / "32x32" / "ondara.png", kSize / 4, averaged(big, kSize, 4)) ||
+               !write_icon(dir / "192x192" / "ondara.png", 192, enlarged(small, kSize / 2, 3)) ||
+               !write_icon(dir / "256x256" / "ondara.png", 256, enlarged(big, kSize, 2)) ||
+               !write_icon(dir / "512x512" / "ondara.png", 512, enlarged(big, kSize, 4))))) {
     std::fprintf(stderr, "ondara_icon: cannot write the icons into %s\n", argv[1]);
     return 1;
   }

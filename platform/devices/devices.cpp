@@ -58,6 +58,7 @@ Waiting waiting;
 bool delay_ends_at_key = false;  // the running delay ends when a key is waiting
 
 uint64_t since(uint64_t then, uint64_t now) { return now > then ? now - then : 0; }
+bool text_entry = false;   // a text field is open
 unsigned speaker = 0;      // frequency sounding now in Hz, 0 when off
 std::set<void*> blocks;    // heap blocks handed out and not yet released
 
@@ -113,6 +114,10 @@ bool keyboard_pop(uint8_t* code) {
 uint64_t keyboard_arrivals() { return keys_arrived; }
 
 bool keyboard_waiting() { return keyboard.pending_scan >= 0 || keyboard.count > 0; }
+
+void keyboard_set_text_entry(bool open) { text_entry = open; }
+
+bool keyboard_text_entry() { return text_entry; }
 
 unsigned speaker_frequency() { return speaker; }
 
@@ -187,6 +192,7 @@ void reset_devices() {
   polls = Polls{};
   waiting = Waiting{};
   delay_ends_at_key = false;
+  text_entry = false;
   speaker = 0;
   for (void* block : blocks) std::free(block);
   blocks.clear();

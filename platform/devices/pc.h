@@ -87,6 +87,10 @@ bool keyboard_waiting();  // a code byte is waiting, without running the host
 // Keys pushed by the hosts so far, a full queue's dropped ones too (the mouse driver tells by
 // it whether a press is still the user's latest action).
 uint64_t keyboard_arrivals();
+// A text field is open and takes typed keys: set by the field while it is open, so that a
+// host can offer a way of typing (the web page's on-screen keyboard).
+void keyboard_set_text_entry(bool open);
+bool keyboard_text_entry();
 
 // Speaker state, for hosts and tests: the frequency sounding now, 0 when off.
 unsigned speaker_frequency();

@@ -251,3 +251,19 @@ TEST(error_beep, sounds_eight_tones_of_20_ms_then_stops) {
 }
 
 }  // namespace
+
+TEST(edit_text_field, says_that_it_takes_typed_keys_while_it_is_open) {
+  // A host offers a way of typing (the web page's on-screen keyboard) exactly while the field
+  // is open: not before it opens, throughout its keys, not once Enter has closed it.
+  prepare("", 10);
+  field.open_after_ms = 100;
+  platform::Script s;
+  s.wait(50).call([] { field.probes.push_back(platform::keyboard_text_entry()); });
+  s.wait(100).call([] { field.probes.push_back(platform::keyboard_text_entry()); });
+  s.key('a').wait(300).call([] { field.probes.push_back(platform::keyboard_text_entry()); });
+  s.key(13);
+  run_field(s);
+  EXPECT_EQ(field.probes, (std::vector<int>{0, 1, 1}));
+  EXPECT_EQ(field.result, 1);
+  EXPECT_FALSE(platform::keyboard_text_entry()) << "Enter closed the field";
+}

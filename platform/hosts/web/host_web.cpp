@@ -1,27 +1,40 @@
 // The browser host: the PC's screen as the canvas of a web page, its mouse, keyboard and
-// speaker through the browser (emscripten's html5.h and a few JavaScript pieces of our own).
+// speaker through the browser (emscripten and a few JavaScript pieces of our own).
 //
 // The program runs unchanged: its polling loops and waits call host::poll() and host::delay(),
-// which yield to the browser (emscripten_sleep, with the program built under ASYNCIFY), so the
-// page stays live and a busy loop costs it a wake-up every few milliseconds. The canvas
-// "#screen" holds the 640 x 480 frame; the page scales it by whole factors, pixelated, with
-// the system cursor hidden over it, and the driver's pointer is composited into every
-// presented picture. A changed frame is presented at most once per 16 ms. Input arrives
-// through html5.h callbacks, which run while the program sleeps and feed the mouse driver and
-// the keyboard queue at once; the driver latches a press, so a quick press and release between
-// two polls is never lost. Sound: a WebAudio square wave, silent until the first press or key
-// (browsers refuse sound before a user gesture). Time is the page's performance clock; today's
-// date is the browser's, or the page's ?date=D-M-YYYY when it is a date. Text-mode output goes
-// to the page's <pre id="console">.
+// which yield to the browser (the program is built under ASYNCIFY), so the page stays live.
+// A poll returns at once when something happened since the last one; when the devices say the
+// program is waiting (pc.h's program_waiting) it sleeps until the next input event or the
+// next moment the program's polls may answer anew (a tick of the clock it reads, the end of a
+// quick click), and a busy program lets the page run every 10 ms. A delay sleeps its length,
+// or until a key when it is a blinking cursor's wait. A page that waits thus costs the browser
+// next to nothing.
+//
+// The canvas "#screen" holds the 640 x 480 frame (the page sizes it, nearest-neighbour), with
+// the system cursor hidden over it and the driver's pointer composited into every presented
+// picture; a changed frame is presented at most once per 16 ms. Input: pointer events (mouse,
+// touch and pen alike; the pointer is captured while the button is held) feed the mouse
+// driver, which keeps a press that is released before the next poll; keys are taken only while
+// the canvas or the text field's input has the focus, and only the keys the program reads
+// (Tab, F5, F11, F12 and every combination with Ctrl, Alt or Meta stay the browser's; Ctrl+P
+// is the host's print key, platform/hosts/print_key.h, and opens no print dialog). While a
+// text field is open a visually hidden text input "#keys" has the focus, so that a phone shows
+// its keyboard: what is typed into it goes to the program as keys, and when it loses the focus
+// (the keyboard closed) the program gets Enter. When the page is hidden or loses the focus,
+// the held button is released. Sound: a WebAudio square wave, started at the first press or
+// key (browsers refuse sound before a user gesture), its context suspended while no tone
+// sounds. Time is the page's performance clock; today's date is the browser's, or the page's
+// ?date= when it is a date (by the program's own rule when the page gave one, see host_web.h).
+// Text-mode output goes to the page's <pre id="console">.
 //
 // Not emulated: the right and middle buttons, shift-state keys, Alt+letter extended codes,
-// touch beyond the taps that a browser turns into mouse clicks.
+// more than one pointer at a time (a second finger is ignored while the first is down).
 #include "platform/hosts/web/host_web.h"
 
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -41,8 +54,12 @@
 
 namespace {
 
-// A poll with no new input sleeps this long (ms); the browser may stretch it to 4 ms.
-constexpr int kIdleWaitMs = 2;
+// A busy program lets the page run at least this often (ms).
+constexpr double kBusyYieldMs = 10;
+// The longest wait of a poll with nothing to wait for (ms): an input event ends it sooner.
+constexpr int kLongestWaitMs = 60000;
+// Silence this long (ms) suspends the sound.
+constexpr int kSuspendAfterMs = 500;
 // The shortest time between two presented frames (us): one refresh of a 60 Hz display.
 constexpr int64_t kRefreshUs = 16000;
 // Loudness of the square wave, of full scale.
@@ -55,6 +72,9 @@ struct Web {
   platform::FramePacer pacer{kRefreshUs};  // when a changed frame is presented
   unsigned input_events = 0;          // input events so far (moved by the callbacks)
   unsigned polled_events = 0;         // input_events at the last poll
+  double last_yield_ms = 0;           // when the program last let the page run
+  bool text_entry = false;            // the page was last told that a text field is open
+  bool (*date_reader)(const char*, int*, int*, int*) = nullptr;  // the rule for ?date=
   std::vector<uint8_t> indices = std::vector<uint8_t>(platform::kFramePixels);
   std::vector<uint32_t> rgba = std::vector<uint32_t>(platform::kFramePixels);  // presented
   std::vector<uint32_t> view = std::vector<uint32_t>(platform::kFramePixels);  // for the page
@@ -106,10 +126,177 @@ EM_JS(int, web_frame_position, (double client_x, double client_y, int* x, int* y
   return 1;
 });
 
-// Keys go to the page, not to a control that had the focus.
-EM_JS(void, web_focus_canvas, (), {
+// Sleeps until ms have passed (ms < 0: without a time limit) or an input event comes,
+// whichever is first; the input callbacks end the sleep through Module.ondaraWake.
+EM_JS(void, web_wait, (double ms), {
+  Asyncify.handleSleep(function(wakeUp) {
+    var timer = 0;
+    var done = false;
+    var finish = function() {
+      if (done) return;
+      done = true;
+      clearTimeout(timer);
+      Module.ondaraWake = null;
+      wakeUp();
+    };
+    if (ms >= 0) timer = setTimeout(finish, ms);
+    Module.ondaraWake = finish;
+  });
+});
+
+// Input from the page: pointer events on the canvas (captured while the button is held),
+// keys on the canvas and on the text input "#keys", the text typed into "#keys", and the page
+// losing the focus. Each goes to an exported function below, and then ends a sleep.
+EM_JS(void, web_input_install, (), {
   var canvas = document.getElementById("screen");
-  if (canvas && document.activeElement !== canvas) canvas.focus({preventScroll : true});
+  if (!canvas || Module.ondaraInput) return;
+  var keys = document.getElementById("keys");
+  // Texts go through the host's own buffer, never the program's stack (it is asleep on it).
+  var text = function(value) {
+    var buffer = Module._ondara_web_buffer();
+    Module.stringToUTF8(value, buffer, 1024);
+    return buffer;
+  };
+  var key = function(name, ctrl, alt, meta) {
+    return Module._ondara_web_key(text(name), ctrl ? 1 : 0, alt ? 1 : 0, meta ? 1 : 0);
+  };
+  var wake = function() {
+    // Run the program now, still inside the event, so that what it does (opening a field,
+    // and with it the phone's keyboard) happens within the user's gesture.
+    if (Module.ondaraWake) Module.ondaraWake();
+  };
+  var held = null;  // the pointer holding the button
+  var pointer = function(kind, e) {
+    Module._ondara_web_pointer(kind, e.clientX, e.clientY);
+  };
+  canvas.addEventListener("pointerdown", function(e) {
+    if (!e.isPrimary || e.button !== 0 || held !== null) return;
+    // No page default: no text selection, no focus moved away from the field's input.
+    e.preventDefault();
+    held = e.pointerId;
+    try { canvas.setPointerCapture(e.pointerId); } catch (error) {}
+    if (!Module.ondaraTextEntry) canvas.focus({preventScroll : true});
+    pointer(1, e);
+    wake();
+  });
+  canvas.addEventListener("pointermove", function(e) {
+    if (held !== null ? e.pointerId !== held : !e.isPrimary) return;
+    pointer(0, e);
+    wake();
+  });
+  var up = function(e) {
+    if (e.pointerId !== held) return;
+    held = null;
+    pointer(2, e);
+    wake();
+    // The program may have opened a field for this tap: give its input the focus now, within
+    // the gesture, so that a phone shows its keyboard.
+    if (Module.ondaraTextEntry && keys) keys.focus({preventScroll : true});
+  };
+  canvas.addEventListener("pointerup", up);
+  canvas.addEventListener("pointercancel", up);
+  canvas.addEventListener("lostpointercapture", up);
+  canvas.addEventListener("contextmenu", function(e) { e.preventDefault(); });
+
+  var keydown = function(e) {
+    var handled = key(e.key, e.ctrlKey, e.altKey, e.metaKey);
+    if (handled) e.preventDefault();
+    wake();
+  };
+  canvas.addEventListener("keydown", keydown);
+
+  var release = function() {
+    if (held !== null) {
+      try { canvas.releasePointerCapture(held); } catch (error) {}
+    }
+    held = null;
+    Module._ondara_web_release();
+    wake();
+  };
+  window.addEventListener("blur", release);
+  document.addEventListener("visibilitychange", function() {
+    if (document.visibilityState === "hidden") release();
+  });
+
+  if (keys) {
+    // The input holds a mark of its own, so that a keyboard's delete has a character to
+    // delete: what follows the mark is typed text, a shorter value deleted characters.
+    var mark = "~~";
+    var reset = function() {
+      keys.value = mark;
+      try { keys.setSelectionRange(mark.length, mark.length); } catch (error) {}
+    };
+    var composing = false;
+    var take = function() {
+      var value = keys.value;
+      var same = 0;
+      while (same < mark.length && same < value.length && value[same] === mark[same]) ++same;
+      for (var i = same; i < mark.length; ++i) key("Backspace", false, false, false);
+      var typed = value.slice(same);
+      if (typed) Module._ondara_web_text(text(typed));
+      reset();
+      wake();
+    };
+    keys.addEventListener("keydown", function(e) {
+      if (e.isComposing || e.keyCode === 229) return;  // the input event brings it
+      keydown(e);
+    });
+    keys.addEventListener("compositionstart", function() { composing = true; });
+    keys.addEventListener("compositionend", function() { composing = false; take(); });
+    keys.addEventListener("input", function(e) {
+      if (composing || e.isComposing) return;
+      take();
+    });
+    keys.addEventListener("focus", reset);
+    keys.addEventListener("blur", function() {
+      // The keyboard was closed (or the focus moved on within the page) while the field was
+      // open: the field ends as Enter ends it. A page that lost the focus as a whole keeps
+      // its field, and gives the input the focus again when it comes back.
+      if (!Module.ondaraTextEntry || !document.hasFocus()) return;
+      key("Enter", false, false, false);
+      wake();
+    });
+    window.addEventListener("focus", function() {
+      if (Module.ondaraTextEntry && document.activeElement !== keys) keys.focus({preventScroll : true});
+    });
+    // A phone's keyboard closed without the input losing the focus: the visible part of the
+    // page grows back.
+    if (window.visualViewport) {
+      var lowest = Infinity;
+      window.visualViewport.addEventListener("resize", function() {
+        if (!Module.ondaraTextEntry || document.activeElement !== keys) {
+          lowest = Infinity;
+          return;
+        }
+        var height = window.visualViewport.height;
+        if (height < lowest) lowest = height;
+        if (height - lowest > 150) {
+          lowest = Infinity;
+          keys.blur();
+        }
+      });
+    }
+  }
+  Module.ondaraInput = true;
+});
+
+// A text field opened (1) or closed (0): the text input "#keys" takes or gives back the focus.
+EM_JS(void, web_text_entry, (int open), {
+  Module.ondaraTextEntry = !!open;
+  var keys = document.getElementById("keys");
+  var canvas = document.getElementById("screen");
+  if (!keys) return;
+  if (open) {
+    if (document.activeElement !== keys) keys.focus({preventScroll : true});
+  } else if (document.activeElement === keys && canvas) {
+    canvas.focus({preventScroll : true});
+  }
+  if (Module.ondaraTextEntryChanged) Module.ondaraTextEntryChanged(!!open);
+});
+
+// The canvas was presented: the page may describe what it now shows.
+EM_JS(void, web_presented, (), {
+  if (Module.ondaraPresented) Module.ondaraPresented();
 });
 
 // Starts the sound at the first user gesture: a square wave through a gain, silent at first.
@@ -126,22 +313,29 @@ EM_JS(void, web_audio_start, (), {
     oscillator.connect(gain);
     gain.connect(context.destination);
     oscillator.start();
-    if (context.state === "suspended") context.resume();
-    Module.ondaraAudio = {context : context, oscillator : oscillator, gain : gain};
+    Module.ondaraAudio = {context : context, oscillator : oscillator, gain : gain, timer : 0};
+    // Silent until the first tone.
+    context.suspend();
   } catch (e) {
   }
 });
 
-// The speaker: the frequency in Hz, 0 for silence.
-EM_JS(void, web_tone, (int frequency, double gain), {
+// The speaker: the frequency in Hz, 0 for silence. Silence that lasts suspends the context,
+// so that no oscillator runs while nothing sounds.
+EM_JS(void, web_tone, (int frequency, double gain, int suspend_after_ms), {
   var audio = Module.ondaraAudio;
   if (!audio) return;
+  clearTimeout(audio.timer);
   var t = audio.context.currentTime;
   if (frequency > 0) {
+    if (audio.context.state !== "running") audio.context.resume();
     audio.oscillator.frequency.setValueAtTime(frequency, t);
     audio.gain.gain.setValueAtTime(gain, t);
   } else {
     audio.gain.gain.setValueAtTime(0, t);
+    audio.timer = setTimeout(function() {
+      if (audio.context.state === "running") audio.context.suspend();
+    }, suspend_after_ms);
   }
 });
 
@@ -240,6 +434,7 @@ void present() {
   frame_rgba(true, web.rgba.data());
   web_canvas_show(reinterpret_cast<const uint8_t*>(web.rgba.data()));
   web.pacer.presented(now_us(), generation);
+  web_presented();
 }
 
 // Presents a changed frame unless one was presented less than a refresh ago.
@@ -260,73 +455,106 @@ bool one_character(const char* text) {
   return p < end && platform::utf8_next(&p, end, &cp) && p == end;
 }
 
-// A key: its DOS code into the keyboard queue. True when the page must not act on it too.
-EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void*) {
-  web_audio_start();
-  ++web.input_events;
-  if (e->metaKey) return EM_FALSE;
-  if (const platform::NamedKey* key = platform::key_by_browser_name(e->key)) {
-    // Named keys with Ctrl or Alt are the browser's (tab switching, history).
-    if (e->ctrlKey || e->altKey) return EM_FALSE;
-    platform::push_signed_key_code(platform::signed_key_code(*key));
-    // F11 and F12 keep their browser meaning as well.
-    return std::strcmp(key->name, "f11") != 0 && std::strcmp(key->name, "f12") != 0;
-  }
-  if (!one_character(e->key)) return EM_FALSE;
-  if (e->ctrlKey && !e->altKey && (e->key[0] == 'p' || e->key[0] == 'P')) {
-    // The host's print key: never the program's, and not the browser's print dialog either.
-    const std::string message = platform::run_print_action();
-    if (!message.empty()) web_show_message(message.c_str(), platform::kPrintMessageMs);
-    return EM_TRUE;
-  }
-  if (e->ctrlKey && !e->altKey) {
-    // Ctrl with a letter gives the control code 1..26; the browser keeps its shortcut.
-    const char c = e->key[0];
-    if (c >= 'a' && c <= 'z') platform::keyboard_push(static_cast<uint8_t>(1 + c - 'a'));
-    if (c >= 'A' && c <= 'Z') platform::keyboard_push(static_cast<uint8_t>(1 + c - 'A'));
-    return EM_FALSE;
-  }
-  if (e->altKey && !e->ctrlKey) return EM_FALSE;  // Alt+key: the browser's (Ctrl+Alt is AltGr)
-  platform::keyboard_push_text(e->key);
-  return EM_TRUE;
-}
-
-// Mouse: down on the canvas, moves and the release anywhere on the page.
-EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void*) {
-  if (!web.display) return EM_FALSE;
-  int x = 0, y = 0;
-  if (!web_frame_position(static_cast<double>(e->clientX), static_cast<double>(e->clientY), &x,
-                          &y)) {
-    return EM_FALSE;
-  }
-  const bool inside = x >= 0 && x < platform::kFrameWidth && y >= 0 && y < platform::kFrameHeight;
-  const bool held = platform::mouse_state().button;
-  // Away from the canvas the pointer follows only a held button (as if captured).
-  if (!inside && !held) return EM_FALSE;
-  ++web.input_events;
-  platform::mouse_host_motion(std::clamp(x, 0, platform::kFrameWidth - 1),
-                              std::clamp(y, 0, platform::kFrameHeight - 1));
-  if (e->button == 0 && type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
-    web_audio_start();
-    web_focus_canvas();
-    platform::mouse_host_button(true);
-    return EM_TRUE;
-  }
-  if (e->button == 0 && type == EMSCRIPTEN_EVENT_MOUSEUP && held) {
-    platform::mouse_host_button(false);
-  }
-  return EM_FALSE;
+// The page is told when a text field opens or closes.
+void follow_text_entry() {
+  const bool open = platform::keyboard_text_entry();
+  if (open == web.text_entry) return;
+  web.text_entry = open;
+  web_text_entry(open ? 1 : 0);
 }
 
 void install_input() {
   if (web.input) return;
   web.input = true;
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key);
-  emscripten_set_mousedown_callback("#screen", nullptr, EM_TRUE, on_mouse);
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_mouse);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_mouse);
+  web_input_install();
 }
 
+// Sleeps until ms have passed or an input event came (ms < 0: no time limit).
+void wait(double ms) { web_wait(ms); }
+
+// Sleeps at most ms (>= 0, a time in the past taken as now) or until an input event came.
+void wait_at_most(double ms) { web_wait(std::max(0.0, ms)); }
+
+}  // namespace
+
+extern "C" {
+
+// A buffer for the texts the page passes in (UTF-8, at most 1023 bytes and the end mark): the
+// page must not take room on the program's stack, which a sleeping program still uses.
+EMSCRIPTEN_KEEPALIVE char* ondara_web_buffer() {
+  static char buffer[1024];
+  return buffer;
+}
+
+// A pointer event at a point of the page (client coordinates): kind 0 moved, 1 pressed,
+// 2 released. Outside the canvas the position is held to its edge.
+EMSCRIPTEN_KEEPALIVE void ondara_web_pointer(int kind, double client_x, double client_y) {
+  if (!web.display) return;
+  int x = 0, y = 0;
+  if (!web_frame_position(client_x, client_y, &x, &y)) return;
+  ++web.input_events;
+  platform::mouse_host_motion(std::clamp(x, 0, platform::kFrameWidth - 1),
+                              std::clamp(y, 0, platform::kFrameHeight - 1));
+  if (kind == 1) {
+    web_audio_start();
+    platform::mouse_host_button(true);
+  } else if (kind == 2 && platform::mouse_state().button) {
+    platform::mouse_host_button(false);
+  }
+}
+
+// A key the page saw (KeyboardEvent.key and its modifiers): its DOS code into the keyboard
+// queue. Returns 1 when the key was the program's and the page must not act on it too.
+EMSCRIPTEN_KEEPALIVE int ondara_web_key(const char* key, int ctrl, int alt, int meta) {
+  web_audio_start();
+  ++web.input_events;
+  if (meta) return 0;
+  if (const platform::NamedKey* named = platform::key_by_browser_name(key)) {
+    // Named keys with Ctrl or Alt are the browser's (tab switching, history); Tab moves the
+    // focus on through the page, F5 reloads it, F11 and F12 are the browser's.
+    if (ctrl || alt) return 0;
+    if (std::strcmp(named->name, "tab") == 0 || std::strcmp(named->name, "f5") == 0 ||
+        std::strcmp(named->name, "f11") == 0 || std::strcmp(named->name, "f12") == 0) {
+      return 0;
+    }
+    platform::push_signed_key_code(platform::signed_key_code(*named));
+    return 1;
+  }
+  if (!one_character(key)) return 0;
+  if (ctrl && !alt && (key[0] == 'p' || key[0] == 'P')) {
+    // The host's print key: never the program's, and not the browser's print dialog either.
+    const std::string message = platform::run_print_action();
+    if (!message.empty()) web_show_message(message.c_str(), platform::kPrintMessageMs);
+    return 1;
+  }
+  if (ctrl && !alt) {
+    // Ctrl with a letter gives the control code 1..26; the browser keeps its shortcut.
+    const char c = key[0];
+    if (c >= 'a' && c <= 'z') platform::keyboard_push(static_cast<uint8_t>(1 + c - 'a'));
+    if (c >= 'A' && c <= 'Z') platform::keyboard_push(static_cast<uint8_t>(1 + c - 'A'));
+    return 0;
+  }
+  if (alt && !ctrl) return 0;  // Alt+key: the browser's (Ctrl+Alt is AltGr)
+  platform::keyboard_push_text(key);
+  return 1;
+}
+
+// Text typed into the field's input (UTF-8), as keys.
+EMSCRIPTEN_KEEPALIVE void ondara_web_text(const char* text) {
+  web_audio_start();
+  ++web.input_events;
+  platform::keyboard_push_text(text);
+}
+
+// The page was hidden or lost the focus: the button is released.
+EMSCRIPTEN_KEEPALIVE void ondara_web_release() {
+  ++web.input_events;
+  if (platform::mouse_state().button) platform::mouse_host_button(false);
+}
+
+}  // extern "C"
+
+namespace {
 }  // namespace
 
 namespace platform::web {
@@ -337,10 +565,14 @@ bool download_frame_png(const char* name) {
 }
 
 void program_ended(int status) {
-  emscripten_html5_remove_all_event_listeners();
-  ::web.input = false;
-  web_tone(0, 0);
+  ::web.display = false;
+  web_tone(0, 0, 0);
+  web_text_entry(0);
   web_ended(status);
+}
+
+void set_date_reader(bool (*reader)(const char* text, int* day, int* month, int* year)) {
+  ::web.date_reader = reader;
 }
 
 }  // namespace platform::web
@@ -377,38 +609,62 @@ void close_display() {
 
 void poll() {
   present_if_due();
+  follow_text_entry();
   if (web.input_events != web.polled_events) {
     // Something happened since the last poll: let the program see it before sleeping.
     web.polled_events = web.input_events;
     return;
   }
-  emscripten_sleep(sleep_ms(kIdleWaitMs));
+  uint64_t until_ms;
+  if (!platform::program_waiting(&until_ms)) {
+    // A busy program: the page gets its turn now and then all the same.
+    if (now() - web.last_yield_ms >= kBusyYieldMs) {
+      wait_at_most(0);
+      web.last_yield_ms = now();
+    }
+    return;
+  }
+  // A waiting program: sleep until the next input event, or the next moment its polls may
+  // answer anew (the tick of the clock it reads, the end of a quick click), or a frame falls
+  // due, whichever comes first.
+  double ms = kLongestWaitMs;
+  if (until_ms != UINT64_MAX) ms = std::min(ms, static_cast<double>(until_ms) - now());
+  if (web.pacer.pending()) ms = std::min(ms, static_cast<double>(sleep_ms(kLongestWaitMs)));
+  wait_at_most(ms);
+  web.last_yield_ms = now();
   present_if_due();
 }
 
 void delay(unsigned ms) {
+  follow_text_entry();
   const double until = now() + ms;
   for (;;) {
     present_if_due();
     const double left = until - now();
+    // A cursor's blink wait ends at a key (an input event ends the sleep too).
     if (left <= 0 || platform::delay_ends_now()) break;
-    emscripten_sleep(std::max(1u, sleep_ms(static_cast<unsigned>(left))));
+    wait_at_most(std::min(left, static_cast<double>(std::max(1u, sleep_ms(static_cast<unsigned>(std::ceil(left)))))));
   }
+  web.last_yield_ms = now();
 }
 
 uint64_t now_ms() { return static_cast<uint64_t>(now()); }
 
-void tone(unsigned frequency) { web_tone(static_cast<int>(frequency), kToneGain); }
+void tone(unsigned frequency) { web_tone(static_cast<int>(frequency), kToneGain, kSuspendAfterMs); }
 
 void today(int* day, int* month, int* year) {
   // The page's ?date=D-M-YYYY when it is a date, else the browser's.
   char given[32];
   SystemDate date{};
-  if (web_date_parameter(given, sizeof given) && platform::parse_date(given, &date)) {
-    *day = date.day;
-    *month = date.month;
-    *year = date.year;
-    return;
+  if (web_date_parameter(given, sizeof given)) {
+    if (web.date_reader) {
+      if (web.date_reader(given, day, month, year)) return;
+    } else if (platform::parse_date(given, &date)) {
+      *day = date.day;
+      *month = date.month;
+      *year = date.year;
+      return;
+    }
   }
   web_browser_today(day, month, year);
 }
@@ -437,7 +693,7 @@ void console_write(const char* text) {
 int console_wait_key() {
   install_input();
   return platform::wait_console_key([] {
-    emscripten_sleep(10);
+    wait(-1);
     return true;
   });
 }

@@ -24,6 +24,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import zlib from 'node:zlib';
 
 const W = 640;
@@ -105,9 +106,11 @@ function writePpm(file, rgba) {
 }
 
 function serve(root) {
-  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                  '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
   const server = http.createServer((request, response) => {
-    const name = path.normalize(decodeURIComponent(new URL(request.url, 'http://host').pathname));
+    let name = path.normalize(decodeURIComponent(new URL(request.url, 'http://host').pathname));
+    if (name.endsWith('/')) name += 'index.html';
     const file = path.join(root, name);
     if (!file.startsWith(root + path.sep)) {
       response.writeHead(403).end();
@@ -326,6 +329,8 @@ async function runSteps(page, steps, work, fail) {
       if (!r.ok) {
         const got = Buffer.from(await page.evaluate(() => Array.from(window.__test.frame(false))));
         writePpm(path.join(work, `${name}.web.ppm`), got);
+        console.log(`the page's state: ${await page.evaluate(() => Module.UTF8ToString(Module._ondara_page_state()).slice(0, 300))}` +
+                    `, focus on #${await page.evaluate(() => document.activeElement.id)}`);
         fail(`${s.check}: the page's frame differs from the replay's in ${r.frame ? r.frame.count : 'all'} pixels` +
              (r.frame && r.frame.first ? ` (first ${JSON.stringify(r.frame.first)})` : '') +
              `; the canvas differs from the replay's picture with the pointer in ${r.canvas ? r.canvas.count : 'all'} pixels` +
@@ -378,7 +383,7 @@ async function failedStart(browser, url, edition, replayLog, fail) {
     const before = await page.evaluate(() => document.getElementById('status').textContent);
     if (before !== '') fail(`failed start: the page ended before a key was pressed ("${before}")`);
     await page.keyboard.press('Enter');
-    const ended = { en: 'Ondara has ended (status 1).', it: 'Ondara è terminato (stato 1).' }[edition];
+    const ended = { en: 'Ondara could not start and has ended.', it: 'Ondara non è potuto partire ed è terminato.' }[edition];
     await page.waitForFunction((t) => document.getElementById('status').textContent === t, ended, { timeout: 5000 })
       .catch(() => {});
     const after = await page.evaluate(() => document.getElementById('status').textContent);
@@ -420,7 +425,9 @@ async function main() {
   const server = await serve(pages);
   const require = createRequire(path.join(path.resolve(o.node_dir), 'package.json'));
   const { chromium } = require('playwright-core');
-  const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath: o.chromium, args });
   try {
     const [vw, vh] = o.viewport.split('x').map(Number);
@@ -429,7 +436,7 @@ async function main() {
     await page.addInitScript(recordTones);
     await page.goto(`http://127.0.0.1:${server.address().port}/${pageName}.html?date=5-3-1994`);
     if (await runSteps(page, session, work, fail)) {
-      const ended = { en: 'Ondara has ended (status 0).', it: 'Ondara è terminato (stato 0).' }[o.edition];
+      const ended = { en: 'Ondara has ended.', it: 'Ondara è terminato.' }[o.edition];
       await page.waitForFunction((t) => document.getElementById('status').textContent === t, ended, { timeout: 5000 })
         .catch(() => {});
       const text = await page.evaluate(() => document.getElementById('status').textContent);
@@ -445,6 +452,10 @@ async function main() {
     await page.setInputFiles('#file', { name: 'own.rtm', mimeType: 'text/plain', buffer: fs.readFileSync(ownFile) });
     await reloaded;
     if (await runSteps(page, ownSession, work, fail)) await compareTones(page, ownLog, 'own session', fail);
+    // The file's three lines with a name, a comma and a date are its three people.
+    const ownStatus = { en: 'Archive: own.rtm, 3 people.', it: 'Archivio: own.rtm, 3 persone.' }[o.edition];
+    const said = await page.evaluate(() => document.getElementById('status').textContent);
+    if (said !== ownStatus) fail(`with the own archive the page says "${said}", not "${ownStatus}"`);
 
     await failedStart(browser, `http://127.0.0.1:${server.address().port}/${pageName}.html`, o.edition,
                       failedLog, fail);
@@ -459,7 +470,12 @@ async function main() {
   console.log('all checks passed');
 }
 
-main().catch((e) => {
-  console.log(`FAIL: ${e.stack || e}`);
-  process.exit(1);
-});
+// The helpers above serve the page test too (page_test.mjs), which imports this file.
+export { readPng, writePpm, replayScript, runReplay, pageHelpers, fileName };
+
+if (import.meta.url === pathToFileURL(process.argv[1]).href) {
+  main().catch((e) => {
+    console.log(`FAIL: ${e.stack || e}`);
+    process.exit(1);
+  });
+}

@@ -1,8 +1,9 @@
 # Prepares the browser host's test: builds both web pages with emscripten into the build tree
 # and installs the pinned playwright-core beside them (no browser download: the test drives
 # the system's Chromium).
-#   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DEMCMAKE=... -DNPM=... -DNODE_PATH=... -P setup.cmake
-foreach(var SOURCE_DIR WORK_DIR EMCMAKE NPM NODE_PATH)
+#   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DEMCMAKE=... -DNPM=... -DNODE_PATH=... -DICON_TOOL=...
+#         -P setup.cmake
+foreach(var SOURCE_DIR WORK_DIR EMCMAKE NPM NODE_PATH ICON_TOOL)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "setup.cmake needs -D${var}=...")
   endif()
@@ -19,7 +20,7 @@ endfunction()
 cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
 run(${CMAKE_COMMAND} -E env NODE_PATH=${NODE_PATH}
     ${EMCMAKE} ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build -DCMAKE_BUILD_TYPE=Release
-    -DONDARA_WEB_OUTPUT_DIR=${WORK_DIR}/pages)
+    -DONDARA_WEB_OUTPUT_DIR=${WORK_DIR}/pages -DONDARA_ICON_TOOL=${ICON_TOOL})
 run(${CMAKE_COMMAND} -E env NODE_PATH=${NODE_PATH}
     ${CMAKE_COMMAND} --build ${WORK_DIR}/build --target ondara_web -j ${jobs})
 
