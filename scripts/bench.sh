@@ -100,7 +100,7 @@ import sys
 figures = dict(line.split() for line in open(sys.argv[1]) if line.strip())
 value = float(figures["idle_cpu_percent"])
 ok = value < 0.5
-print(f"{'web page idle on the main screen, % of one core':46} {value:9.2f} {0.5:>7}  {'ok' if ok else 'MISSED'}")
+print(f"{'web page idle, main screen, % of one core':46} {value:9.2f} {0.5:>7}  {'ok' if ok else 'MISSED'}")
 print(f"web page wake-ups a second while idle: {float(figures['wakeups_per_second']):.1f}")
 sys.exit(1 if not ok and sys.argv[2] == "1" else 0)
 PY
