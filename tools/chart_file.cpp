@@ -84,7 +84,8 @@ void setup_clicks(const Settings& want, std::ostringstream& s) {
 
 // Runs the replay program on the script; false with the reason when it does not end the
 // script as planned.
-bool run_replay(const Request& r, const std::string& script, std::string* why) {
+bool run_replay(const Request& r, const fs::path& folder, const std::string& script,
+                std::string* why) {
   int out_pipe[2];
   if (pipe(out_pipe) != 0) {
     *why = std::strerror(errno);
@@ -96,14 +97,16 @@ bool run_replay(const Request& r, const std::string& script, std::string* why) {
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 2);
   posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
-  std::vector<std::string> args = {r.replay_program};
+  // The script names its files relative to the drawing's folder, which it runs in.
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  std::vector<std::string> args = {fs::absolute(r.replay_program).string()};
   if (r.count == DayCount::calendar) args.insert(args.end(), {"--count", "calendar"});
   args.push_back(script);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid;
-  const int spawned = posix_spawn(&pid, r.replay_program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out_pipe[1]);
   if (spawned != 0) {
@@ -235,7 +238,7 @@ std::string screen_script(const Request& r, const std::string& shot_path) {
   std::ostringstream s;
   s << "# The chart of one person's month, as the window shows it after Draw.\n";
   s << "date " << date_line(r.month) << "\n";
-  if (!r.archive.empty() && r.list_index >= 0) s << "archive " << r.archive << "\n";
+  if (!r.archive.empty() && r.list_index >= 0) s << "archive NOMI.RTM\n";
   s << "wait 100\nclick 330 245\nwait 1000\n";
   s << "# DATA: the archive dialog\nclick 540 442\nwait 600\n";
   if (!r.archive.empty() && r.list_index >= 0) {
@@ -299,11 +302,18 @@ Outcome write_chart(const Request& r) {
     }
     TempFolder temp;
     if (temp.path.empty()) return failure(1, "cannot make a temporary folder");
-    const fs::path shot = temp.path / (kind == Kind::pcx ? "chart.pcx" : "chart.png");
-    const fs::path script = temp.path / "chart.script";
-    std::ofstream(script) << screen_script(r, shot.string());
+    // Every file of the drawing is in its folder under a name of ours, so that no path given
+    // by the user ever stands in the script.
+    const std::string shot_name = kind == Kind::pcx ? "chart.pcx" : "chart.png";
+    const fs::path shot = temp.path / shot_name;
+    if (!r.archive.empty() && r.list_index >= 0) {
+      std::error_code copy_error;
+      fs::copy_file(r.archive, temp.path / "NOMI.RTM", copy_error);
+      if (copy_error) return failure(1, "cannot read " + r.archive + ": " + copy_error.message());
+    }
+    std::ofstream(temp.path / "chart.script") << screen_script(r, shot_name);
     std::string why;
-    if (!run_replay(r, script.string(), &why)) return failure(1, why);
+    if (!run_replay(r, temp.path, "chart.script", &why)) return failure(1, why);
     if (!read_file(shot, &bytes) || bytes.empty()) return failure(1, "the program wrote no picture");
   }
   const int err = platform::save_file_whole(r.out.c_str(), bytes, r.force);

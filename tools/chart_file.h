@@ -63,7 +63,7 @@ struct Outcome {
 Outcome write_chart(const Request& request);
 
 // The replay script that draws the request's chart on the virtual PC and shoots it into
-// shot_path: the splash left, the person picked from the archive list or typed into the
+// shot_path, run in a folder that holds the request's archive as NOMI.RTM: the splash left, the person picked from the archive list or typed into the
 // archive dialog, the grid and colours set in the setup dialog, today's date (the month's
 // date) confirmed in the forecast field, Draw.
 std::string screen_script(const Request& request, const std::string& shot_path);

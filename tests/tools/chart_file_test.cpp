@@ -93,11 +93,17 @@ TEST_F(ChartFile, png_is_the_window_after_draw) {
   chart_file::Request picked = request("picked.png");
   picked.archive = std::string(ONDARA_SOURCE_DIR) + "/data/NOMI.RTM";
   picked.list_index = 11;  // second page, fifth line, as the documentation's script clicks
-  for (const chart_file::Request& r : {typed, picked}) {
+  // An archive whose name would be script lines of its own: it is copied, never named.
+  chart_file::Request odd = request("odd.png");
+  odd.archive = (dir / "my archive\nshot stray.png").string();
+  fs::copy_file(picked.archive, odd.archive);
+  odd.list_index = 11;
+  for (const chart_file::Request& r : {typed, picked, odd}) {
     const chart_file::Outcome o = chart_file::write_chart(r);
     ASSERT_EQ(o.status, 0) << o.message;
     EXPECT_EQ(decode(r.out), reference) << r.out;
   }
+  EXPECT_FALSE(fs::exists("stray.png"));
   // The picture holds the drawn chart: the physical curve's blue in the monthly chart.
   EXPECT_EQ(at(reference, 52, 107 + static_cast<int>((1 - -0.730836) * 50.0)), kVga[1]);
 }
