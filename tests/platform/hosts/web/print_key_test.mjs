@@ -75,24 +75,39 @@ try {
   const at = (x, y) => [box.x + (x + 0.5) * box.width / W, box.y + (y + 0.5) * box.height / H];
   const status = () => page.evaluate(() => document.getElementById('status').textContent);
   const frame = () => page.evaluate(() => { const p = Module._ondara_web_frame(0); return Array.from(Module.HEAPU8.slice(p, p + 640 * 480 * 4)); });
+  const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+  // Waits (up to 15 s, the page may be slow on a busy machine) until test() holds.
+  const until = async (test, what) => {
+    for (const end = Date.now() + 15000; Date.now() < end; await page.waitForTimeout(100)) {
+      if (await test()) return true;
+    }
+    fail(`waited in vain for ${what}`);
+    return false;
+  };
   await page.waitForTimeout(1000);
   await page.mouse.click(...at(330, 245));  // OK on the splash
   await page.waitForTimeout(1500);
+  let settled = await frame();
+  await until(async () => { await page.waitForTimeout(400); const f = await frame(); const ok = same(f, settled); settled = f; return ok; },
+              'the main screen to settle');
 
   // "printer", the setting at start: the page says why not, and the screen stays.
   const before = await frame();
   await page.keyboard.press('Control+p');
-  await page.waitForTimeout(300);
+  await until(async () => (await status()).startsWith('not printed'), 'the status line after Ctrl+P');
   const said = await status();
   if (!said.startsWith('not printed: a browser page has no printer')) fail(`with "printer" the page says "${said}"`);
   const after = await frame();
   if (before.some((v, i) => v !== after[i])) fail('Ctrl+P changed the screen');
 
   // SetUp, "file <pcx>", Save; then Ctrl+P offers the screen as ONDARA01.PNG.
-  for (const [x, y] of [[35, 30], [130, 245], [320, 400]]) {
-    await page.mouse.click(...at(x, y));
-    await page.waitForTimeout(800);
-  }
+  await page.mouse.click(...at(35, 30));  // SetUp
+  await until(async () => !same(await frame(), before), 'the setup dialog');
+  await page.waitForTimeout(800);
+  await page.mouse.click(...at(130, 245));  // "file <pcx>"
+  await page.waitForTimeout(800);
+  await page.mouse.click(...at(320, 400));  // Save
+  await until(async () => same(await frame(), before), 'the main screen after Save');
   const screen = Buffer.from(await frame());
   const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }), page.keyboard.press('Control+p')]);
   if (download.suggestedFilename() !== 'ONDARA01.PNG') fail(`the download is named ${download.suggestedFilename()}`);
@@ -103,6 +118,7 @@ try {
   let wrong = 0;
   for (let i = 0; i < W * H; ++i) if (got[i * 4] !== screen[i * 4] || got[i * 4 + 1] !== screen[i * 4 + 1] || got[i * 4 + 2] !== screen[i * 4 + 2]) ++wrong;
   if (wrong) fail(`${wrong} pixels of the download differ from the frame`);
+  await until(async () => (await status()).startsWith('ONDARA01.PNG'), 'the status line after the download');
   const offered = await status();
   if (offered !== 'ONDARA01.PNG offered as a download') fail(`after the download the page says "${offered}"`);
   // The program saw no key: a key typed into nothing changes nothing, and the run goes on.
