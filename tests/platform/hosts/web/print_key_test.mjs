@@ -108,8 +108,16 @@ try {
   await page.waitForTimeout(800);
   await page.mouse.click(...at(320, 400));  // Save
   await until(async () => same(await frame(), before), 'the main screen after Save');
+  await page.evaluate(() => {
+    window.statusSeen = [];
+    const line = document.getElementById('status');
+    new MutationObserver(() => window.statusSeen.push(line.textContent)).observe(line, { childList: true, characterData: true, subtree: true });
+  });
   const screen = Buffer.from(await frame());
   const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }), page.keyboard.press('Control+p')]);
+  // The message stands for a few seconds: every text the status line showed was noted.
+  const shown = await page.evaluate(() => window.statusSeen);
+  if (!shown.includes('ONDARA01.PNG offered as a download')) fail(`after the download the page said ${JSON.stringify(shown)}`);
   if (download.suggestedFilename() !== 'ONDARA01.PNG') fail(`the download is named ${download.suggestedFilename()}`);
   const file = path.join(o.work, 'download.png');
   fs.mkdirSync(o.work, { recursive: true });
@@ -118,9 +126,6 @@ try {
   let wrong = 0;
   for (let i = 0; i < W * H; ++i) if (got[i * 4] !== screen[i * 4] || got[i * 4 + 1] !== screen[i * 4 + 1] || got[i * 4 + 2] !== screen[i * 4 + 2]) ++wrong;
   if (wrong) fail(`${wrong} pixels of the download differ from the frame`);
-  await until(async () => (await status()).startsWith('ONDARA01.PNG'), 'the status line after the download');
-  const offered = await status();
-  if (offered !== 'ONDARA01.PNG offered as a download') fail(`after the download the page says "${offered}"`);
   // The program saw no key: a key typed into nothing changes nothing, and the run goes on.
   if (await page.evaluate(() => document.getElementById('again').hidden) !== true) fail('the program ended');
 } finally {
