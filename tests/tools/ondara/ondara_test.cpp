@@ -168,9 +168,11 @@ TEST(ondara_compare, both_methods_at_none_a_quarter_half_and_a_whole_period) {
       const Result r = run(f.path, {"compare", "1-3-1990", c.second, "--count", "calendar", "--date", "1-1-2000",
                                  "--method", method});
       ASSERT_EQ(r.status, 0) << r.err;
-      EXPECT_NE(r.out.find("# difference: " + (c.days == 0 ? "0" : "-" + std::to_string(c.days)) + " days"),
-                std::string::npos)
-          << r.out;
+      std::string difference = "# difference: ";
+      if (c.days != 0) difference += '-';
+      difference += std::to_string(c.days);
+      difference += " days";
+      EXPECT_NE(r.out.find(difference), std::string::npos) << r.out;
       EXPECT_NE(r.out.find("# meaning: 100% the two cycles in step"), std::string::npos);
       ASSERT_EQ(r.lines.size(), 5u);
       const std::vector<std::string> emotional = split(r.lines[2]);
