@@ -445,6 +445,11 @@ async function main() {
       if (!again) fail('after Exit the page offers no restart');
 
       await compareTones(page, log, 'session', fail);
+      // No tone sounds after the program's end: the sound is suspended (no oscillator runs).
+      await page.waitForFunction(() => !window.Module.ondaraAudio || Module.ondaraAudio.context.state === 'suspended',
+                                 null, { timeout: 3000 }).catch(() => {});
+      const sound = await page.evaluate(() => window.Module.ondaraAudio ? Module.ondaraAudio.context.state : 'none');
+      if (sound !== 'suspended') fail(`with no tone sounding the sound is ${sound}, not suspended`);
     }
 
     // "Open archive...": the chosen file's bytes, and the page starts again with them.
