@@ -46,14 +46,19 @@ void ondara(std::vector<std::string> args) {
 const std::vector<std::string> kTable200 = {"table", "15-1-1960", "--from", "1-1-1900", "--to", "1-1-2100",
                                             "--cycles", "all"};
 
+// The table's bytes, caught from standard output. (Not through --out: the options of a parse
+// keep their values into the next one, and every table after it would go to that file.)
 std::string table_bytes() {
   char pattern[] = "/tmp/ondara_cli_bench.XXXXXX";
   const int fd = mkstemp(pattern);
+  std::fflush(stdout);
+  const int saved = dup(fileno(stdout));
+  dup2(fd, fileno(stdout));
   close(fd);
-  std::vector<std::string> args = kTable200;
-  args.push_back("--out");
-  args.push_back(pattern);
-  ondara(args);
+  ondara(kTable200);
+  std::fflush(stdout);
+  dup2(saved, fileno(stdout));
+  close(saved);
   std::ifstream in(pattern, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();

@@ -65,7 +65,7 @@ void Output::commit() {
   temporary_.clear();
 }
 
-void append_fixed6(std::string* out, double x) {
+char* write_fixed6(char* out, double x) {
   // The scaled value rounded to a whole number is exact unless its fraction lies within the
   // product's rounding error of one half; those few go the slow, exact way.
   const double scaled = x * 1e6;
@@ -87,14 +87,23 @@ void append_fixed6(std::string* out, double x) {
         n /= 10;
       } while (n > 0);
       if (std::signbit(x) && (whole > 0 || fraction > 0.5)) *--p = '-';  // no sign on 0.000000
-      out->append(p, static_cast<size_t>(end - p));
-      return;
+      const auto size = static_cast<size_t>(end - p);
+      std::memcpy(out, p, size);
+      return out + size;
     }
   }
-  char text[400];
+  char text[kFixed6Room];
   const auto result = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, 6);
   const bool zero = std::string_view(text, result.ptr) == "-0.000000";
-  out->append(zero ? text + 1 : text, result.ptr);
+  const char* from = zero ? text + 1 : text;
+  const auto size = static_cast<size_t>(result.ptr - from);
+  std::memcpy(out, from, size);
+  return out + size;
+}
+
+void append_fixed6(std::string* out, double x) {
+  char text[kFixed6Room];
+  out->append(text, write_fixed6(text, x));
 }
 
 namespace {
@@ -237,6 +246,11 @@ void Report::value(double cell, std::string_view six_decimals) {
   if (cell_ > 0) csv_ += ',';
   csv_.append(six_decimals);
   ++cell_;
+}
+
+void Report::csv_rows(const char* rows, size_t size) {
+  flush_csv(true);
+  out_.write(rows, size);
 }
 
 void Report::plain_text(std::string_view cell) {

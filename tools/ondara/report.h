@@ -70,6 +70,9 @@ class Report {
   // hold no comma, quote or line break: for the rows of long tables.
   void value(double cell, std::string_view six_decimals);
   void plain_text(std::string_view cell);
+  // CSV only: whole rows already made (cells joined by commas, each row ending in a line
+  // break), written after what the report holds; for the rows of long tables.
+  void csv_rows(const char* rows, size_t size);
   void number(double cell, int decimals);  // a figure with the given decimals
   void boolean(bool cell);
   void end_row();
@@ -96,5 +99,9 @@ class Report {
 // Appends x with six decimals exactly as printf's "%.6f" writes it, but without a sign on a
 // figure that rounds to 0.000000.
 void append_fixed6(std::string* out, double x);
+// The same written at out, which has room for the text (never more than kFixed6Room
+// characters; at most 9 for a figure within -1..1); returns the end.
+constexpr size_t kFixed6Room = 400;
+char* write_fixed6(char* out, double x);
 
 }  // namespace ondara_cli

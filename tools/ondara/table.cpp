@@ -1,6 +1,7 @@
 // ondara table: one row a day with the day count, the cycles asked for and the mean of the
 // three primary cycles.
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,14 +25,25 @@ struct TableArguments {
 // the period (-P < r < P, the sign of the count), so each is worked once and, as cycle_value
 // works it, bit for bit.
 struct CycleTable {
+  // A cell's text: a comma and the value with six decimals.
+  struct Cell {
+    char text[16];
+    uint8_t size;
+  };
   int32_t period;
-  std::vector<double> values;      // index r + P - 1
+  std::vector<double> values;  // index r + P - 1
+  std::vector<Cell> cells;     // the same index
   std::vector<std::string> texts;  // the values with six decimals
   explicit CycleTable(int32_t p) : period(p) {
     for (int32_t r = -(p - 1); r < p; ++r) {
       values.push_back(count_cycle_value(r, p));
       texts.emplace_back();
       append_fixed6(&texts.back(), values.back());
+      Cell cell{};
+      cell.text[0] = ',';
+      std::memcpy(cell.text + 1, texts.back().data(), texts.back().size());
+      cell.size = static_cast<uint8_t>(texts.back().size() + 1);
+      cells.push_back(cell);
     }
   }
   size_t index(int32_t count) const { return static_cast<size_t>(count % period + period - 1); }
@@ -48,6 +60,156 @@ void append_date(std::string* text, DateYMD date) {
     for (int32_t v = field; v > 0 && n < 12; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
     while (n > 0) *text += digits[--n];
   }
+}
+
+// The days of a table one after the other: the date, its weekday, its day count and, for each
+// of the seven cycles, the index of its value in the cycle's table. The count is worked out on
+// the first day and on the first of each month, and steps by one day within a month (both
+// counts do: the original one only jumps at a turn of the year).
+class DayWalk {
+ public:
+  DayWalk(DateYMD first, DateYMD birth, DayCount count, const std::vector<CycleTable>& tables)
+      : date_(first), birth_(birth), count_(count), tables_(tables), weekday_(weekday_of(first)) {
+    reckon();
+  }
+  void next() {
+    weekday_ = static_cast<int16_t>((weekday_ + 1) % 7);
+    if (++date_.day > month_length_) {
+      date_.day = 1;
+      if (++date_.month > 12) {
+        date_.month = 1;
+        ++date_.year;
+      }
+      reckon();
+      return;
+    }
+    if (n_ < 0) {
+      // A negative count's remainders run from -(P - 1) up to 0.
+      ++n_;
+      for (size_t c = 0; c < tables_.size(); ++c) {
+        remainders_[c] = remainders_[c] == 0 ? -(tables_[c].period - 1) : remainders_[c] + 1;
+      }
+      count_text_from_count();
+      return;
+    }
+    ++n_;
+    for (size_t c = 0; c < tables_.size(); ++c) {
+      if (++remainders_[c] == tables_[c].period) remainders_[c] = 0;
+    }
+    // The count's digits plus one.
+    size_t i = count_size_;
+    while (i > 0 && count_text_[i - 1] == '9') count_text_[--i] = '0';
+    if (i > 0) {
+      ++count_text_[i - 1];
+    } else {
+      std::memmove(count_text_ + 1, count_text_, count_size_++);
+      count_text_[0] = '1';
+    }
+  }
+  DateYMD date() const { return date_; }
+  int16_t weekday() const { return weekday_; }
+  int32_t count() const { return n_; }
+  std::string_view count_text() const { return {count_text_, count_size_}; }
+  size_t index(size_t cycle) const {
+    return static_cast<size_t>(remainders_[cycle] + tables_[cycle].period - 1);
+  }
+
+ private:
+  void reckon() {
+    month_length_ = days_in_month(date_);
+    n_ = day_count(date_, birth_, count_);
+    remainders_from_count();
+  }
+  void remainders_from_count() {
+    for (size_t c = 0; c < tables_.size(); ++c) remainders_[c] = n_ % tables_[c].period;
+    count_text_from_count();
+  }
+  void count_text_from_count() {
+    count_size_ = static_cast<size_t>(std::to_chars(count_text_, count_text_ + sizeof count_text_, n_).ptr - count_text_);
+  }
+
+  DateYMD date_, birth_;
+  DayCount count_;
+  const std::vector<CycleTable>& tables_;
+  int16_t weekday_;
+  int32_t month_length_ = 0;
+  int32_t n_ = 0;
+  char count_text_[16] = {};  // n_ in digits
+  size_t count_size_ = 0;
+  int32_t remainders_[all_cycle_count] = {};
+};
+
+// The mean of the three primary cycles on the walk's day.
+double mean_of(const std::vector<CycleTable>& tables, const DayWalk& walk) {
+  return general_efficiency(tables[0].values[walk.index(0)], tables[1].values[walk.index(1)],
+                            tables[2].values[walk.index(2)]);
+}
+
+// The primary cycles are all in step again after 23 x 28 x 33 days (no two periods share a
+// factor), and so is their mean.
+constexpr int32_t kMeanRound = 23 * 28 * 33;
+
+// The rows of the table as CSV, made in a large buffer and written a block at a time.
+void write_csv_rows(Report& report, const Options& o, const DayRange& range, const Person& person,
+                    const std::vector<CycleTable>& tables) {
+  constexpr size_t kBlock = size_t{1} << 17;
+  constexpr size_t kRowRoom = 256 + kFixed6Room;  // the longest row with room for the mean
+  std::vector<char> buffer(kBlock + kRowRoom);
+  char* const start = buffer.data();
+  char* p = start;
+  // ",Thursday," for each weekday.
+  std::string weekdays[7];
+  for (int16_t w = 0; w < 7; ++w) weekdays[w] = std::string(",") + weekday_name(w, o.language) + ",";
+  char month_text[24];  // "-3-1994"
+  size_t month_size = 0;
+
+  // The mean's text by day count modulo kMeanRound, made the first time it is needed (size 0
+  // until then; the text is at most "-1.000000"); a negative count's cycle values are worked
+  // from negative remainders, so its means are kept apart, by the remainder's size.
+  std::vector<CycleTable::Cell> means(kMeanRound), negative_means(kMeanRound);
+
+  const int32_t first = day_number(range.first), last = day_number(range.last);
+  DayWalk walk(range.first, person.birth, o.day_count, tables);
+  for (int32_t number = first; number <= last; ++number, walk.next()) {
+    const DateYMD date = walk.date();
+    if (number == first || date.day == 1) {
+      std::string t = "-";
+      append_date(&t, DateYMD{date.year, date.month, 1});  // "-1-3-1994": keep what follows the day
+      const size_t dash = t.find('-', 1);
+      month_size = t.size() - dash;
+      std::memcpy(month_text, t.data() + dash, month_size);
+    }
+    if (date.day >= 10) *p++ = static_cast<char>('0' + date.day / 10);
+    *p++ = static_cast<char>('0' + date.day % 10);
+    std::memcpy(p, month_text, month_size);
+    p += month_size;
+    const std::string& weekday = weekdays[walk.weekday()];
+    std::memcpy(p, weekday.data(), weekday.size());
+    p += weekday.size();
+    const std::string_view count = walk.count_text();
+    std::memcpy(p, count.data(), count.size());
+    p += count.size();
+    for (int16_t c : o.cycle_list) {
+      const CycleTable::Cell& cell = tables[static_cast<size_t>(c)].cells[walk.index(static_cast<size_t>(c))];
+      std::memcpy(p, cell.text, sizeof cell.text);
+      p += cell.size;
+    }
+    *p++ = ',';
+    const int32_t n = walk.count();
+    CycleTable::Cell& mean = n >= 0 ? means[static_cast<size_t>(n % kMeanRound)]
+                                    : negative_means[static_cast<size_t>(-(n % kMeanRound))];
+    if (mean.size == 0) {
+      mean.size = static_cast<uint8_t>(write_fixed6(mean.text, mean_of(tables, walk)) - mean.text);
+    }
+    std::memcpy(p, mean.text, sizeof mean.text);
+    p += mean.size;
+    *p++ = '\n';
+    if (static_cast<size_t>(p - start) >= kBlock) {
+      report.csv_rows(start, static_cast<size_t>(p - start));
+      p = start;
+    }
+  }
+  report.csv_rows(start, static_cast<size_t>(p - start));
 }
 
 }  // namespace
@@ -97,6 +259,11 @@ void run_table(TableArguments& a) {
 
   std::vector<CycleTable> tables;
   for (int16_t c = 0; c < all_cycle_count; ++c) tables.emplace_back(all_cycle_periods[c]);
+  if (o.output_format == Format::csv) {
+    write_csv_rows(report, o, range, person, tables);
+    report.finish();
+    return;
+  }
   const int32_t first = day_number(range.first), last = day_number(range.last);
   DateYMD date = range.first;
   int16_t weekday = weekday_of(date);
