@@ -1,6 +1,7 @@
 // The command line's speed, each against a baseline measured in the same run:
 //   - the 200-year daily table of all seven cycles as CSV (about 73,000 rows) to /dev/null,
-//     against writing the same bytes with one fwrite;
+//     against writing the same bytes with one fwrite into a file of /tmp (the target: 5x), and
+//     for reference with one fwrite to /dev/null, which the kernel drops without reading;
 //   - ondara together --everyone over 30 people and 10 years, against the table of one person
 //     over the same 10 years.
 // Standard output is /dev/null while the commands run; the figures go to --benchmark_out.

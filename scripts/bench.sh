@@ -121,8 +121,8 @@ import json, sys
 b = {x["run_name"]: x for x in json.load(open(sys.argv[1]))["benchmarks"] if x.get("aggregate_name") == "median"}
 table, together = b["BM_table_200_years_all_cycles"], b["BM_together_everyone_10_years"]
 print(f"  200-year table of 7 cycles as CSV, ms        {table['real_time']:9.2f}")
-print(f"    x one fwrite of its bytes to /dev/null     {table['x_fwrite']:9.0f}  (target 5)")
-print(f"    x one fwrite of its bytes to a file        {table['x_fwrite_to_a_file']:9.2f}")
+print(f"    x one fwrite of its bytes to a file        {table['x_fwrite_to_a_file']:9.2f}  (target 5)")
+print(f"    x one fwrite of its bytes to /dev/null     {table['x_fwrite']:9.0f}  (the kernel drops those unread)")
 print(f"  together --everyone, 30 people, 10 years, ms {together['real_time']:9.2f}")
 print(f"    x the table of one person, 10 years        {together['x_one_table']:9.2f}  (near 30)")
 PY

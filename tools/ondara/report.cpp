@@ -239,6 +239,12 @@ void Report::value(double cell) {
 }
 
 void Report::value(double cell, std::string_view six_decimals) {
+  if (format_ == Format::text) {
+    text_row_.emplace_back(six_decimals);
+    right_[cell_] = true;
+    ++cell_;
+    return;
+  }
   if (format_ != Format::csv) {
     value(cell);
     return;

@@ -66,6 +66,45 @@ TEST(ondara_table, counts_and_values_against_the_model_over_years) {
   }
 }
 
+// Counts that go from negative through 0 (the birth inside the range), past a leap day and
+// across the turns of digits (9 to 10, 99 to 100, 999 to 1000), each row against the model.
+TEST(ondara_table, counts_through_zero_and_leap_days_against_the_model) {
+  Folder f;
+  struct Case {
+    model::Date birth, from, to;
+  };
+  const Case cases[] = {
+      {{2000, 3, 1}, {1997, 2, 20}, {2003, 1, 5}},   // three years either side, 29-2-2000 on the way
+      {{1964, 2, 29}, {1963, 12, 25}, {1964, 3, 10}},  // born on a leap day
+      {{1999, 12, 31}, {1999, 12, 1}, {2000, 1, 31}},  // a turn of the year right after the birth
+  };
+  for (const Case& c : cases) {
+    for (const bool calendar : {false, true}) {
+      const std::string birth = model::text(c.birth);
+      const Result r = run(f.path, {"table", birth, "--from", model::text(c.from), "--to", model::text(c.to),
+                                    "--cycles", "all", "--count", calendar ? "calendar" : "original"});
+      ASSERT_EQ(r.status, 0) << r.err;
+      auto day = model::days(c.from);
+      ASSERT_EQ(r.lines.size(), 1 + static_cast<size_t>((model::days(c.to) - day).count()) + 1) << birth;
+      for (size_t i = 1; i < r.lines.size(); ++i, day += std::chrono::days{1}) {
+        const std::vector<std::string> cells = split(r.lines[i]);
+        ASSERT_EQ(cells.size(), 11u) << r.lines[i];
+        const model::Date d = model::date(day);
+        ASSERT_EQ(cells[0], model::text(d));
+        const int64_t n = model::count(d, c.birth, calendar);
+        ASSERT_EQ(cells[2], std::to_string(n)) << birth << ": " << r.lines[i];
+        double sum = 0;
+        for (int k = 0; k < 7; ++k) {
+          const double v = model::value(n, model::kPeriods[k]);
+          ASSERT_NEAR(std::strtod(cells[3 + k].c_str(), nullptr), v, 5.1e-7) << birth << ": " << r.lines[i];
+          if (k < 3) sum += v;
+        }
+        ASSERT_NEAR(std::strtod(cells[10].c_str(), nullptr), sum / 3, 5.1e-7) << birth << ": " << r.lines[i];
+      }
+    }
+  }
+}
+
 TEST(ondara_table, the_two_counts_of_the_readme_example) {
   Folder f;
   const Result original = run(f.path, {"table", "15-1-1960", "--from", "15-1-1994", "--to", "15-1-1994"});
