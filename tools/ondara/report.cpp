@@ -334,13 +334,18 @@ void Report::finish() {
       for (size_t i = 0; i < row.size() && i < widths.size(); ++i) widths[i] = std::max(widths[i], width(row[i]));
     }
     for (const auto& row : cells_) {
-      std::string line;
       for (size_t i = 0; i < row.size() && i < widths.size(); ++i) {
-        const std::string pad(widths[i] - width(row[i]), ' ');
-        if (i > 0) line += "  ";
-        line += right_[i] ? pad + row[i] : row[i] + (i + 1 < row.size() ? pad : "");
+        const size_t pad = widths[i] - width(row[i]);
+        if (i > 0) text += "  ";
+        if (right_[i]) {
+          text.append(pad, ' ');
+          text += row[i];
+        } else {
+          text += row[i];
+          if (i + 1 < row.size()) text.append(pad, ' ');
+        }
       }
-      text += line + "\n";
+      text += '\n';
     }
     out_.write(text.data(), text.size());
   }
