@@ -69,7 +69,7 @@ WEB_NODE_PATH ?= /usr/share/nodejs
 # The icons are drawn by ondara_icon built for this machine, in the native build tree.
 web: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target ondara_icon
-	@NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	@NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DONDARA_WERROR=$(WERROR) \
 	  -DONDARA_ICON_TOOL=$(abspath $(BUILD))/tools/ondara_icon >/dev/null
 	@NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS) --target ondara_web
 

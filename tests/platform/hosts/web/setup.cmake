@@ -2,6 +2,7 @@
 # and installs the pinned playwright-core beside them (no browser download: the test drives
 # the system's Chromium).
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DEMCMAKE=... -DNPM=... -DNODE_PATH=... -DICON_TOOL=...
+#         -DWERROR=ON|OFF (warnings as errors in the browser build, as in the native one)
 #         -P setup.cmake
 foreach(var SOURCE_DIR WORK_DIR EMCMAKE NPM NODE_PATH ICON_TOOL)
   if(NOT DEFINED ${var})
@@ -20,7 +21,8 @@ endfunction()
 cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
 run(${CMAKE_COMMAND} -E env NODE_PATH=${NODE_PATH}
     ${EMCMAKE} ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build -DCMAKE_BUILD_TYPE=Release
-    -DONDARA_WEB_OUTPUT_DIR=${WORK_DIR}/pages -DONDARA_ICON_TOOL=${ICON_TOOL})
+    -DONDARA_WEB_OUTPUT_DIR=${WORK_DIR}/pages -DONDARA_ICON_TOOL=${ICON_TOOL}
+    -DONDARA_WERROR=${WERROR})
 run(${CMAKE_COMMAND} -E env NODE_PATH=${NODE_PATH}
     ${CMAKE_COMMAND} --build ${WORK_DIR}/build --target ondara_web -j ${jobs})
 
