@@ -103,14 +103,21 @@ void report(MouseRegisters& regs, uint64_t now) {
   regs.dx = static_cast<uint16_t>(state.y);
 }
 
-// Moves the hot spot, kept within the limits.
+// The display changed in the 16 rows of the pointer's shape where it stands now.
+void touch_pointer_rows() {
+  const int top = state.y - state.hot_y;
+  touch_display_rows(top, top + 15);
+}
+
+// Moves the hot spot, kept within the limits: the rows of its old and its new place change.
 void move_to(int x, int y) {
   x = clamp(x, state.min_x, state.max_x);
   y = clamp(y, state.min_y, state.max_y);
   if (x != state.x || y != state.y) {
+    touch_pointer_rows();
     state.x = x;
     state.y = y;
-    touch_display();
+    touch_pointer_rows();
   }
 }
 
@@ -118,7 +125,7 @@ void set_visible_from_count() {
   const bool visible = state.show_count > 0;
   if (visible != state.visible) {
     state.visible = visible;
-    touch_display();
+    touch_pointer_rows();
   }
 }
 
@@ -233,12 +240,24 @@ uint64_t mouse_next_change_ms() { return state.quick_hold ? state.hold_until : U
 void mouse_set_driver_present(bool present) { driver_present = present; }
 
 void compose_display(uint8_t* out, bool with_pointer) {
-  std::memcpy(out, frame_pixels(), kFramePixels);
-  if (!with_pointer || !state.visible) return;
+  if (with_pointer) {
+    compose_display_rows(out, 0, kFrameHeight - 1);
+  } else {
+    std::memcpy(out, frame_pixels(), kFramePixels);
+  }
+}
+
+void compose_display_rows(uint8_t* out, int y1, int y2) {
+  y1 = std::max(y1, 0);
+  y2 = std::min(y2, kFrameHeight - 1);
+  if (y1 > y2) return;
+  const size_t from = static_cast<size_t>(y1) * kFrameWidth;
+  std::memcpy(out + from, frame_pixels() + from, static_cast<size_t>(y2 - y1 + 1) * kFrameWidth);
+  if (!state.visible) return;
   const int left = state.x - state.hot_x, top = state.y - state.hot_y;
   for (int row = 0; row < 16; ++row) {
     const int y = top + row;
-    if (y < 0 || y >= kFrameHeight) continue;
+    if (y < y1 || y > y2) continue;
     for (int col = 0; col < 16; ++col) {
       const int x = left + col;
       if (x < 0 || x >= kFrameWidth) continue;

@@ -45,6 +45,8 @@ void mouse_set_driver_present(bool present);
 // Copies the frame into out (640 x 480 indices) with the pointer composited over it when it
 // is shown: each pixel AND screen mask, then XOR pointer mask (on all four colour bits).
 void compose_display(uint8_t* out, bool with_pointer = true);
+// The same for rows y1..y2 of out only (cut to the frame); the other rows are left as they are.
+void compose_display_rows(uint8_t* out, int y1, int y2);
 
 // Driver state, for tests and hosts.
 struct MouseState {

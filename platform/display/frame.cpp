@@ -1,6 +1,8 @@
 #include "platform/display/frame.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -11,6 +13,7 @@ struct Display {
   uint8_t pixels[kFramePixels] = {};  // colour indices 0..15
   int palette_zero = 0;               // default-palette index that entry 0 shows
   uint64_t generation = 1;            // moves at every visible change
+  RowBand changed{0, kFrameHeight - 1};  // rows changed since the last take
 };
 Display display;
 
@@ -36,17 +39,38 @@ void set_palette_zero(int index) {
   index &= 15;
   if (display.palette_zero != index) {
     display.palette_zero = index;
-    ++display.generation;
+    touch_display();
   }
 }
 
 uint64_t display_generation() { return display.generation; }
-void touch_display() { ++display.generation; }
+void touch_display() { touch_display_rows(0, kFrameHeight - 1); }
+
+void touch_display_rows(int64_t y1, int64_t y2) {
+  ++display.generation;
+  if (y1 > y2) std::swap(y1, y2);
+  y1 = std::max<int64_t>(y1, 0);
+  y2 = std::min<int64_t>(y2, kFrameHeight - 1);
+  if (y1 > y2) return;  // wholly outside the frame
+  RowBand& c = display.changed;
+  if (c.empty()) {
+    c = {static_cast<int>(y1), static_cast<int>(y2)};
+  } else {
+    c.y1 = std::min(c.y1, static_cast<int>(y1));
+    c.y2 = std::max(c.y2, static_cast<int>(y2));
+  }
+}
+
+RowBand take_changed_rows() {
+  const RowBand band = display.changed;
+  display.changed = RowBand{};
+  return band;
+}
 
 void clear_frame() {
   std::memset(display.pixels, 0, sizeof display.pixels);
   display.palette_zero = 0;
-  ++display.generation;
+  touch_display();
 }
 
 void indices_to_rgb(const uint8_t* indices, uint32_t* rgb, int count) {

@@ -28,6 +28,17 @@ void set_palette_zero(int index);
 // pointer). Hosts present a frame when it differs from the one they presented last.
 uint64_t display_generation();
 void touch_display();
+// The same for a drawing that wrote only within rows y1..y2 (either order; cut to the frame).
+void touch_display_rows(int64_t y1, int64_t y2);
+
+// The rows that may differ from what a host presented last: every row marked by a
+// touch_display... since the last take_changed_rows(), which empties it. A host that composes
+// and compares only these rows presents the same picture as one that composes the whole frame.
+struct RowBand {
+  int y1 = 0, y2 = -1;  // rows y1..y2 inclusive; empty when y1 > y2
+  bool empty() const { return y1 > y2; }
+};
+RowBand take_changed_rows();
 
 // Fills the frame with index 0 and resets palette entry 0 (entering graphics mode).
 void clear_frame();

@@ -332,14 +332,22 @@ void draw_stroked_text(const Clip& clip, const Scaled& s, const Placement& p, co
   }
 }
 
+// Draws the text and tells the display which rows it may have written: a horizontal bitmap
+// text's cell rows, the whole frame for any other.
 void draw_text(int x, int y, const char* text) {
   const Clip clip = current_clip();
   const int64_t w = text_width(text);
   Scaled s;
   const bool stroked = scaled_font(&s);
   const Placement p = place(abs_x(x), abs_y(y), w, stroked ? w : w - 1, text_height());
-  if (stroked) draw_stroked_text(clip, s, p, text);
-  else draw_bitmap_text(clip, p, text);
+  if (stroked) {
+    draw_stroked_text(clip, s, p, text);
+    platform::touch_display();
+  } else {
+    draw_bitmap_text(clip, p, text);
+    if (p.vertical) platform::touch_display();
+    else platform::touch_display_rows(p.y0, p.y0 + 8 * state.size - 1);
+  }
 }
 
 }  // namespace
@@ -347,7 +355,6 @@ void draw_text(int x, int y, const char* text) {
 void outtextxy(int x, int y, const char* text) {
   if (!drawing_allowed() || !text) return;
   draw_text(x, y, text);
-  platform::touch_display();
 }
 
 void outtext(const char* text) {
@@ -356,7 +363,6 @@ void outtext(const char* text) {
   if (state.direction == 0 && state.horiz_justify == 0) {
     state.cp_x = static_cast<int>(state.cp_x + text_width(text));
   }
-  platform::touch_display();
 }
 
 int textwidth(const char* text) { return static_cast<int>(text_width(text)); }

@@ -13,6 +13,8 @@
 // Not emulated: the right and middle buttons, shift-state keys, Alt+letter extended codes.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <linux/kd.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -54,6 +56,10 @@ int64_t now_us() {
 // through the display connection (a signal) are taken in at least this often.
 constexpr int kLongestSleepMs = 1000;
 
+// Under X11, SDL looks at the system's events again after this long (us) although the display
+// connection shows nothing new (x11_news()).
+constexpr int64_t kPumpAgainUs = 10000;
+
 // Amplitude of the square wave, of the 16-bit range.
 constexpr int16_t kToneAmplitude = 3000;
 
@@ -67,8 +73,10 @@ struct Sdl {
   bool whole = true;                  // the next present paints the whole window, bars too
   int scale = 1, left = 0, top = 0;   // the picture's whole scale and place in the window
   int x11_fd = -1;                    // the X11 display connection, -1 under other systems
+  Display* x11_display = nullptr;     // and its display library's, nullptr under others
   int64_t title_until_us = 0;         // when the print key's message leaves the title, 0 none
   bool events_came = false;           // the last look found events
+  int64_t pumped_us = 0;              // when SDL last took in the system's events
 
   host::WindowSettings settings;      // asked for on the command line
 
@@ -78,13 +86,7 @@ struct Sdl {
   int sample_rate = 48000;
   unsigned phase = 0;                 // of the square wave, in 1/sample_rate of a period (audio thread)
 
-  void close_window() {
-    if (window) SDL_DestroyWindow(window);
-    window = nullptr;
-    whole = true;
-    x11_fd = -1;
-    pacer.set_on(false);
-  }
+  void close_window();
 };
 Sdl sdl;
 
@@ -109,18 +111,104 @@ void paint(SDL_Surface* surface, int x1, int y1, int x2, int y2) {
   }
 }
 
+// Under X11 the changed rectangle of the window's surface goes to the display through Xlib
+// itself: SDL's own update waits for the display's answer (a round trip and a second wake-up
+// each present); XPutImage copies the pixels into the connection's buffer, so the surface may
+// be written again at once, and the flush does not wait. The image describes the window
+// surface's own pixels, as SDL's does; made again when the surface changes.
+struct X11Put {
+  Display* display = nullptr;
+  ::Window window = 0;
+  Visual* visual = nullptr;
+  int depth = 0;
+  GC gc = nullptr;
+  XImage* image = nullptr;
+  const SDL_Surface* surface = nullptr;  // the surface the image describes
+  void* pixels = nullptr;
+  int w = 0, h = 0;
+
+  void drop_image() {
+    if (image) {
+      image->data = nullptr;  // the pixels are the surface's
+      XDestroyImage(image);
+    }
+    image = nullptr;
+    surface = nullptr;
+  }
+  void close() {
+    drop_image();
+    if (gc) XFreeGC(display, gc);
+    gc = nullptr;
+    display = nullptr;
+  }
+};
+X11Put x11_put;
+
+void Sdl::close_window() {
+  x11_put.close();
+  if (window) SDL_DestroyWindow(window);
+  window = nullptr;
+  whole = true;
+  x11_fd = -1;
+  x11_display = nullptr;
+  pacer.set_on(false);
+}
+
+// Sets up X11Put for the window, or leaves it off when the window's pixels are not 32 bits.
+void open_x11_put(Display* display, ::Window window) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(display, window, &a)) return;
+  int formats = 0;
+  XPixmapFormatValues* f = XListPixmapFormats(display, &formats);
+  bool bits32 = false;
+  for (int i = 0; i < formats; ++i) bits32 |= f[i].depth == a.depth && f[i].bits_per_pixel == 32;
+  if (f) XFree(f);
+  if (!bits32) return;
+  x11_put.gc = XCreateGC(display, window, 0, nullptr);
+  if (!x11_put.gc) return;
+  x11_put.display = display;
+  x11_put.window = window;
+  x11_put.visual = a.visual;
+  x11_put.depth = a.depth;
+}
+
+// Sends the rectangle (window pixels) of the surface through X11Put; false when it cannot.
+bool x11_put_rect(SDL_Surface* surface, const SDL_Rect& r) {
+  X11Put& x = x11_put;
+  if (!x.display) return false;
+  if (x.surface != surface || x.pixels != surface->pixels || x.w != surface->w || x.h != surface->h) {
+    x.drop_image();
+    x.image = XCreateImage(x.display, x.visual, static_cast<unsigned>(x.depth), ZPixmap, 0,
+                           static_cast<char*>(surface->pixels), static_cast<unsigned>(surface->w),
+                           static_cast<unsigned>(surface->h), 32, surface->pitch);
+    if (!x.image) return false;
+    x.image->byte_order = LSBFirst;  // the surface's 32-bit pixels in this machine's order
+    x.surface = surface;
+    x.pixels = surface->pixels;
+    x.w = surface->w;
+    x.h = surface->h;
+  }
+  XPutImage(x.display, x.window, x.gc, x.image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
+            static_cast<unsigned>(r.h));
+  XFlush(x.display);
+  return true;
+}
+
 // Shows the frame with the pointer: only the rectangle around what changed since the last
 // present goes to the window (a blinking cursor is one 8 x 8 cell), the whole window when it
-// was resized or exposed. The picture is the window's own surface, written directly at the
-// largest whole scale that fits, centred on black: no renderer, no texture, no graphics driver
-// (loading one costs tens of megabytes; Mesa's software OpenGL alone about 90 MB).
+// was resized or exposed. Only the rows that drawings and the pointer marked since then
+// (take_changed_rows()) are composed and compared: the others are as presented. The picture
+// is the window's own surface, written directly at the largest whole scale that fits,
+// centred on black: no renderer, no texture, no graphics driver (loading one costs tens of
+// megabytes; Mesa's software OpenGL alone about 90 MB).
 void present() {
   const uint64_t generation = platform::display_generation();
-  platform::compose_display(sdl.indices.data());
+  platform::RowBand band = platform::take_changed_rows();
   SDL_Surface* surface = SDL_GetWindowSurface(sdl.window);
   if (!surface || surface->format->BytesPerPixel != 4 || surface->w < platform::kFrameWidth ||
       surface->h < platform::kFrameHeight) {
-    sdl.pacer.presented(now_us(), generation);  // nothing to show it on
+    sdl.whole = true;  // nothing to show it on: the next present composes everything
+    sdl.pacer.presented(now_us(), generation);
     return;
   }
   const int scale = std::max(1, std::min(surface->w / platform::kFrameWidth,
@@ -131,20 +219,21 @@ void present() {
   sdl.scale = scale;
   sdl.left = std::max(0, left);
   sdl.top = std::max(0, top);
-  int x1 = 0, y1 = 0, x2 = platform::kFrameWidth - 1, y2 = platform::kFrameHeight - 1;
+  if (sdl.whole) band = {0, platform::kFrameHeight - 1};
+  if (band.empty()) {
+    sdl.pacer.presented(now_us(), generation);
+    return;
+  }
+  platform::compose_display_rows(sdl.indices.data(), band.y1, band.y2);
+  int x1 = 0, y1 = band.y1, x2 = platform::kFrameWidth - 1, y2 = band.y2;
+  const size_t w = platform::kFrameWidth;
   if (!sdl.whole) {
-    // The changed rows, then the changed columns within them.
-    const size_t w = platform::kFrameWidth;
-    y1 = 0;
-    while (y1 < platform::kFrameHeight &&
-           std::memcmp(&sdl.indices[y1 * w], &sdl.shown[y1 * w], w) == 0) {
-      ++y1;
-    }
-    if (y1 == platform::kFrameHeight) {
+    // The changed rows of the band, then the changed columns within them.
+    while (y1 <= band.y2 && std::memcmp(&sdl.indices[y1 * w], &sdl.shown[y1 * w], w) == 0) ++y1;
+    if (y1 > band.y2) {
       sdl.pacer.presented(now_us(), generation);
       return;
     }
-    y2 = platform::kFrameHeight - 1;
     while (std::memcmp(&sdl.indices[y2 * w], &sdl.shown[y2 * w], w) == 0) --y2;
     x1 = platform::kFrameWidth - 1;
     x2 = 0;
@@ -174,9 +263,10 @@ void present() {
   } else {
     const SDL_Rect r{sdl.left + x1 * scale, sdl.top + y1 * scale, (x2 - x1 + 1) * scale,
                      (y2 - y1 + 1) * scale};
-    SDL_UpdateWindowSurfaceRects(sdl.window, &r, 1);
+    if (!x11_put_rect(surface, r)) SDL_UpdateWindowSurfaceRects(sdl.window, &r, 1);
   }
-  sdl.shown.swap(sdl.indices);  // the next present composes the whole frame anew
+  // What is shown now: the composed rows of the band (the others were equal already).
+  std::memcpy(&sdl.shown[band.y1 * w], &sdl.indices[band.y1 * w], (band.y2 - band.y1 + 1) * w);
   sdl.whole = false;
   sdl.pacer.presented(now_us(), generation);
 }
@@ -280,6 +370,23 @@ void handle_queued() {
   }
 }
 
+// Takes in what the system has for SDL.
+void pump_events() {
+  SDL_PumpEvents();
+  sdl.pumped_us = now_us();
+}
+
+// Under X11, whether SDL may find anything new: the display connection has bytes to read or
+// the display library holds events, or the last look is kPumpAgainUs old (SDL's own signals).
+// One look of SDL's is several reads of the connection; a program that polls again right after
+// it, having drawn, needs none.
+bool x11_news() {
+  if (now_us() - sdl.pumped_us >= kPumpAgainUs) return true;
+  if (sdl.x11_display && XEventsQueued(sdl.x11_display, QueuedAlready) > 0) return true;
+  pollfd p{sdl.x11_fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) != 0;
+}
+
 // Waits up to limit_ms for the system's next event, then takes in and handles what came.
 // Under X11 SDL first takes in what is there (also what the display library read while it
 // waited for a reply, which the connection no longer shows), then the wait is a poll of the
@@ -292,7 +399,7 @@ void pump_and_wait(int limit_ms) {
   sdl.events_came = false;
   if (limit_ms > 0) {
     if (sdl.x11_fd >= 0) {
-      SDL_PumpEvents();
+      pump_events();
       handle_queued();
       if (sdl.events_came) return;
       pollfd p{sdl.x11_fd, POLLIN, 0};
@@ -305,7 +412,7 @@ void pump_and_wait(int limit_ms) {
       }
     }
   }
-  SDL_PumpEvents();
+  if (sdl.x11_fd < 0 || x11_news()) pump_events();
   handle_queued();
 }
 
@@ -505,6 +612,8 @@ bool open_display(char* reason, size_t reason_size) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (SDL_GetWindowWMInfo(sdl.window, &wm) && wm.subsystem == SDL_SYSWM_X11) {
     sdl.x11_fd = ConnectionNumber(wm.info.x11.display);
+    sdl.x11_display = wm.info.x11.display;
+    open_x11_put(wm.info.x11.display, wm.info.x11.window);
   }
 #endif
   SDL_ShowCursor(SDL_DISABLE);

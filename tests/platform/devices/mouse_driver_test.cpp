@@ -278,6 +278,52 @@ TEST_F(mouse_interrupt, pointer_changes_move_the_display_generation) {
   EXPECT_NE(platform::display_generation(), g);
 }
 
+TEST_F(mouse_interrupt, a_move_marks_the_rows_of_the_old_and_the_new_place) {
+  call(0);
+  call(4, 0, 100, 50);
+  call(1);  // shown, hot spot at the arrow's tip: rows 50..65
+  platform::take_changed_rows();
+  platform::mouse_host_motion(100, 200);  // now rows 200..215
+  const platform::RowBand band = platform::take_changed_rows();
+  EXPECT_LE(band.y1, 50);
+  EXPECT_GE(band.y2, 215);
+  call(2);  // hidden where it stands
+  const platform::RowBand hidden = platform::take_changed_rows();
+  EXPECT_LE(hidden.y1, 200);
+  EXPECT_GE(hidden.y2, 215);
+  platform::mouse_host_motion(100, 200);  // no move: nothing to compose
+  EXPECT_TRUE(platform::take_changed_rows().empty());
+}
+
+// A picture kept by composing only the marked rows stays the whole composed frame through
+// moves, shows, hides and drawings.
+TEST_F(compose_display, the_marked_rows_keep_a_composed_copy_whole) {
+  std::vector<uint8_t> kept(platform::kFramePixels);
+  platform::compose_display(kept.data());
+  platform::take_changed_rows();
+  call(0);
+  call(1);
+  auto step = [&](const char* what) {
+    const platform::RowBand band = platform::take_changed_rows();
+    platform::compose_display_rows(kept.data(), band.y1, band.y2);
+    std::vector<uint8_t> whole(platform::kFramePixels);
+    platform::compose_display(whole.data());
+    EXPECT_TRUE(kept == whole) << what;
+  };
+  step("shown");
+  platform::mouse_host_motion(300, 10);
+  step("moved");
+  platform::mouse_host_motion(310, 470);  // partly below the frame
+  step("moved to the bottom");
+  std::memset(platform::frame_pixels() + 100 * platform::kFrameWidth, 4, platform::kFrameWidth);
+  platform::touch_display_rows(100, 100);
+  step("a row drawn");
+  platform::mouse_host_motion(5, 95);
+  step("moved over the drawn row");
+  call(2);
+  step("hidden");
+}
+
 // The arrow as the driver's masks draw it: '#' black (0), 'o' white (15), '.' what lies below.
 constexpr const char* kArrow[16] = {
     "##..............", "#o#.............", "#oo#............", "#ooo#...........",

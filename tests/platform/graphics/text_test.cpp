@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/display/frame.h"
 #include "platform/graphics/graphics.h"
@@ -310,4 +311,46 @@ TEST(outtextxy, stroked_text_moved_or_cut_keeps_its_pixels) {
       }
     }
   }
+}
+
+// Every row a text drawing changes lies within the rows it tells the display of, whatever the
+// size, justification, direction, font and clipping: a host composes only those.
+TEST(outtextxy, marks_at_least_the_rows_it_changes) {
+  struct Case {
+    const char* name;
+    int font, direction, size, horiz, vert, x, y;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"cursor cell", 0, 0, 1, 0, 2, 300, 200, "\xB3"},
+      {"size 3, centred", 0, 0, 3, 1, 1, 320, 240, "Ondara"},
+      {"bottom justified", 0, 0, 2, 2, 0, 100, 100, "\xDB\xDB"},
+      {"cut at the top", 0, 0, 2, 0, 2, 10, -5, "\xDB"},
+      {"cut at the bottom", 0, 0, 1, 0, 2, 10, 476, "\xDB"},
+      {"vertical", 0, 1, 1, 0, 2, 50, 100, "\xDB\xDB\xDB"},
+      {"stroked", 1, 0, 4, 0, 2, 40, 300, "Wg"},
+  };
+  enter_graphics();
+  for (const Case& c : cases) {
+    setfillstyle(1, 7);
+    bar(0, 0, 639, 479);
+    platform::take_changed_rows();
+    const std::vector<uint8_t> before(platform::frame_pixels(),
+                                      platform::frame_pixels() + platform::kFramePixels);
+    settextstyle(c.font, c.direction, c.size);
+    settextjustify(c.horiz, c.vert);
+    setcolor(1);
+    outtextxy(c.x, c.y, c.text);
+    const platform::RowBand band = platform::take_changed_rows();
+    int changed = 0;
+    for (int y = 0; y < platform::kFrameHeight; ++y) {
+      if (std::memcmp(&before[y * 640], platform::frame_pixels() + y * 640, 640) == 0) continue;
+      ++changed;
+      EXPECT_TRUE(y >= band.y1 && y <= band.y2)
+          << c.name << ": row " << y << " changed outside " << band.y1 << ".." << band.y2;
+    }
+    EXPECT_GT(changed, 0) << c.name;  // the case draws something
+  }
+  settextstyle(0, 0, 1);
+  settextjustify(0, 2);
 }
