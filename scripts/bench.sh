@@ -65,8 +65,9 @@ rows = [
     ("waiting in the setup dialog, % of one core", float(probe["setup_cpu_percent"]), 0.1),
     ("  wake-ups a second there", float(probe["setup_wakeups_per_s"]), 5),
     ("field with its blinking cursor, % of one core", float(probe["field_cpu_percent"]), 0.1),
-    # 11.1 blinks a second (120 ms on, 60 ms off), each a wait and its frame's present.
-    ("  wake-ups a second there (its blinks: 11.1)", float(probe["field_wakeups_per_s"]), 2 * 11.1),
+    # 11.1 blinks a second (120 ms on, 60 ms off), each one wake-up, and the one look a second
+    # that any waiting screen keeps.
+    ("  wake-ups a second there (its blinks: 11.1)", float(probe["field_wakeups_per_s"]), 11.1 + 1),
     ("text-mode key wait, % of one core", float(probe["keywait_cpu_percent"]), 0.1),
     ("  wake-ups a second there", float(probe["keywait_wakeups_per_s"]), 5),
     ("peak resident memory of a run, MB", float(probe["peak_rss_mb"]), 50),

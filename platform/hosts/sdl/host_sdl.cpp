@@ -13,8 +13,9 @@
 // Not emulated: the right and middle buttons, shift-state keys, Alt+letter extended codes.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include <xcb/xcb.h>
 #include <linux/kd.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,8 +59,11 @@ int64_t now_us() {
 constexpr int kLongestSleepMs = 1000;
 
 // Under X11, SDL looks at the system's events again after this long (us) although the display
-// connection shows nothing new (x11_news()).
-constexpr int64_t kPumpAgainUs = 10000;
+// connection shows nothing new (x11_news()): as often as a waiting program's longest sleep.
+constexpr int64_t kPumpAgainUs = int64_t{kLongestSleepMs} * 1000;
+// And a display connection found quiet stays so for this long (us): a program that looks again
+// right after a wait or a look needs no new one.
+constexpr int64_t kQuietForUs = 1000;
 
 // Amplitude of the square wave, of the 16-bit range.
 constexpr int16_t kToneAmplitude = 3000;
@@ -77,6 +82,8 @@ struct Sdl {
   int64_t title_until_us = 0;         // when the print key's message leaves the title, 0 none
   bool events_came = false;           // the last look found events
   int64_t pumped_us = 0;              // when SDL last took in the system's events
+  bool must_pump = true;              // SDL spoke with the display since then
+  int64_t seen_quiet_us = INT64_MIN / 2;  // when the display connection last had nothing to read
 
   host::WindowSettings settings;      // asked for on the command line
 
@@ -111,38 +118,71 @@ void paint(SDL_Surface* surface, int x1, int y1, int x2, int y2) {
   }
 }
 
-// Under X11 the changed rectangle of the window's surface goes to the display through Xlib
-// itself: SDL's own update waits for the display's answer (a round trip and a second wake-up
-// each present); XPutImage copies the pixels into the connection's buffer, so the surface may
-// be written again at once, and the flush does not wait. The image describes the window
-// surface's own pixels, as SDL's does; made again when the surface changes.
+// Under X11 the changed rectangle of the window's surface goes to the display as a PutImage
+// request of its own on the display connection (through XCB, which Xlib shares it with), then
+// a flush: SDL's own update waits for the display's answer (a round trip and a second wake-up
+// each present), and Xlib's flush reads the connection as well. The request carries a copy of
+// the pixels, so the surface may be written again at once.
 struct X11Put {
-  Display* display = nullptr;
-  ::Window window = 0;
-  Visual* visual = nullptr;
-  int depth = 0;
-  GC gc = nullptr;
-  XImage* image = nullptr;
-  const SDL_Surface* surface = nullptr;  // the surface the image describes
-  void* pixels = nullptr;
-  int w = 0, h = 0;
+  xcb_connection_t* connection = nullptr;  // nullptr when off
+  xcb_window_t window = 0;
+  xcb_gcontext_t gc = 0;
+  uint8_t depth = 0;
+  size_t longest_request = 0;     // bytes
+  std::vector<uint8_t> rows;      // the rectangle's pixels, row after row
 
-  void drop_image() {
-    if (image) {
-      image->data = nullptr;  // the pixels are the surface's
-      XDestroyImage(image);
-    }
-    image = nullptr;
-    surface = nullptr;
-  }
   void close() {
-    drop_image();
-    if (gc) XFreeGC(display, gc);
-    gc = nullptr;
-    display = nullptr;
+    if (connection) xcb_free_gc(connection, gc);
+    connection = nullptr;
   }
 };
 X11Put x11_put;
+
+// Sets up X11Put for the window, or leaves it off when the display does not take the surface's
+// 32-bit pixels as they lie in memory.
+void open_x11_put(Display* display, ::Window window) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(display, window, &a)) return;
+  int formats = 0;
+  XPixmapFormatValues* f = XListPixmapFormats(display, &formats);
+  bool bits32 = false;
+  for (int i = 0; i < formats; ++i) {
+    bits32 |= f[i].depth == a.depth && f[i].bits_per_pixel == 32 && f[i].scanline_pad == 32;
+  }
+  if (f) XFree(f);
+  xcb_connection_t* c = XGetXCBConnection(display);
+  if (!bits32 || !c || xcb_get_setup(c)->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return;
+  x11_put.connection = c;
+  x11_put.window = static_cast<xcb_window_t>(window);
+  x11_put.depth = static_cast<uint8_t>(a.depth);
+  x11_put.gc = xcb_generate_id(c);
+  xcb_create_gc(c, x11_put.gc, x11_put.window, 0, nullptr);
+  x11_put.longest_request = size_t{xcb_get_maximum_request_length(c)} * 4;
+}
+
+// Sends the rectangle (window pixels) of the surface through X11Put; false when it is off.
+bool x11_put_rect(const SDL_Surface* surface, const SDL_Rect& r) {
+  X11Put& x = x11_put;
+  if (!x.connection) return false;
+  const size_t row_bytes = static_cast<size_t>(r.w) * 4;
+  // PutImage's own fields take 24 bytes of a request.
+  const int band = static_cast<int>(std::max<size_t>(1, (x.longest_request - 24) / row_bytes));
+  for (int y0 = r.y; y0 < r.y + r.h; y0 += band) {
+    const int h = std::min(band, r.y + r.h - y0);
+    x.rows.resize(row_bytes * h);
+    for (int k = 0; k < h; ++k) {
+      std::memcpy(x.rows.data() + row_bytes * k,
+                  static_cast<const uint8_t*>(surface->pixels) + (y0 + k) * surface->pitch + r.x * 4,
+                  row_bytes);
+    }
+    xcb_put_image(x.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, x.window, x.gc,
+                  static_cast<uint16_t>(r.w), static_cast<uint16_t>(h), static_cast<int16_t>(r.x),
+                  static_cast<int16_t>(y0), 0, x.depth, static_cast<uint32_t>(x.rows.size()),
+                  x.rows.data());
+  }
+  xcb_flush(x.connection);
+  return true;
+}
 
 void Sdl::close_window() {
   x11_put.close();
@@ -151,47 +191,38 @@ void Sdl::close_window() {
   whole = true;
   x11_fd = -1;
   x11_display = nullptr;
+  must_pump = true;
   pacer.set_on(false);
 }
 
-// Sets up X11Put for the window, or leaves it off when the window's pixels are not 32 bits.
-void open_x11_put(Display* display, ::Window window) {
-  XWindowAttributes a;
-  if (!XGetWindowAttributes(display, window, &a)) return;
-  int formats = 0;
-  XPixmapFormatValues* f = XListPixmapFormats(display, &formats);
-  bool bits32 = false;
-  for (int i = 0; i < formats; ++i) bits32 |= f[i].depth == a.depth && f[i].bits_per_pixel == 32;
-  if (f) XFree(f);
-  if (!bits32) return;
-  x11_put.gc = XCreateGC(display, window, 0, nullptr);
-  if (!x11_put.gc) return;
-  x11_put.display = display;
-  x11_put.window = window;
-  x11_put.visual = a.visual;
-  x11_put.depth = a.depth;
+// The first column below end where rows a and b differ, else end; eight columns a step.
+int first_difference(const uint8_t* a, const uint8_t* b, int end) {
+  int x = 0;
+  for (; x + 8 <= end; x += 8) {
+    uint64_t u, v;
+    std::memcpy(&u, a + x, 8);
+    std::memcpy(&v, b + x, 8);
+    if (u != v) break;
+  }
+  for (; x < end; ++x) {
+    if (a[x] != b[x]) return x;
+  }
+  return end;
 }
 
-// Sends the rectangle (window pixels) of the surface through X11Put; false when it cannot.
-bool x11_put_rect(SDL_Surface* surface, const SDL_Rect& r) {
-  X11Put& x = x11_put;
-  if (!x.display) return false;
-  if (x.surface != surface || x.pixels != surface->pixels || x.w != surface->w || x.h != surface->h) {
-    x.drop_image();
-    x.image = XCreateImage(x.display, x.visual, static_cast<unsigned>(x.depth), ZPixmap, 0,
-                           static_cast<char*>(surface->pixels), static_cast<unsigned>(surface->w),
-                           static_cast<unsigned>(surface->h), 32, surface->pitch);
-    if (!x.image) return false;
-    x.image->byte_order = LSBFirst;  // the surface's 32-bit pixels in this machine's order
-    x.surface = surface;
-    x.pixels = surface->pixels;
-    x.w = surface->w;
-    x.h = surface->h;
+// The last column above start where rows a and b (of the frame's width) differ, else start.
+int last_difference(const uint8_t* a, const uint8_t* b, int start) {
+  int x = platform::kFrameWidth;  // columns x.. are equal
+  for (; x - 8 > start; x -= 8) {
+    uint64_t u, v;
+    std::memcpy(&u, a + x - 8, 8);
+    std::memcpy(&v, b + x - 8, 8);
+    if (u != v) break;
   }
-  XPutImage(x.display, x.window, x.gc, x.image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
-            static_cast<unsigned>(r.h));
-  XFlush(x.display);
-  return true;
+  for (int c = x - 1; c > start; --c) {
+    if (a[c] != b[c]) return c;
+  }
+  return start;
 }
 
 // Shows the frame with the pointer: only the rectangle around what changed since the last
@@ -240,18 +271,8 @@ void present() {
     for (int y = y1; y <= y2; ++y) {
       const uint8_t* a = &sdl.indices[y * w];
       const uint8_t* b = &sdl.shown[y * w];
-      for (int x = 0; x < x1; ++x) {
-        if (a[x] != b[x]) {
-          x1 = x;
-          break;
-        }
-      }
-      for (int x = platform::kFrameWidth - 1; x > x2; --x) {
-        if (a[x] != b[x]) {
-          x2 = x;
-          break;
-        }
-      }
+      x1 = std::min(x1, first_difference(a, b, x1));
+      x2 = std::max(x2, last_difference(a, b, x2));
     }
   }
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
@@ -260,10 +281,14 @@ void present() {
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (sdl.whole) {
     SDL_UpdateWindowSurface(sdl.window);
+    sdl.must_pump = true;
   } else {
     const SDL_Rect r{sdl.left + x1 * scale, sdl.top + y1 * scale, (x2 - x1 + 1) * scale,
                      (y2 - y1 + 1) * scale};
-    if (!x11_put_rect(surface, r)) SDL_UpdateWindowSurfaceRects(sdl.window, &r, 1);
+    if (!x11_put_rect(surface, r)) {
+      SDL_UpdateWindowSurfaceRects(sdl.window, &r, 1);
+      sdl.must_pump = true;
+    }
   }
   // What is shown now: the composed rows of the band (the others were equal already).
   std::memcpy(&sdl.shown[band.y1 * w], &sdl.indices[band.y1 * w], (band.y2 - band.y1 + 1) * w);
@@ -282,6 +307,7 @@ int wait_limit_ms(int limit) { return sdl.pacer.wait_ms(now_us(), limit); }
 void toggle_full_screen() {
   const bool full = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  sdl.must_pump = true;
   sdl.pacer.repaint();
 }
 
@@ -291,6 +317,7 @@ void print_key() {
   if (message.empty()) return;
   std::fprintf(stderr, "%s\n", message.c_str());
   SDL_SetWindowTitle(sdl.window, ("Ondara: " + message).c_str());
+  sdl.must_pump = true;
   sdl.title_until_us = now_us() + platform::kPrintMessageMs * int64_t{1000};
 }
 
@@ -298,6 +325,7 @@ void restore_title_if_due() {
   if (sdl.title_until_us != 0 && now_us() >= sdl.title_until_us) {
     sdl.title_until_us = 0;
     SDL_SetWindowTitle(sdl.window, "Ondara");
+    sdl.must_pump = true;
   }
 }
 
@@ -374,17 +402,25 @@ void handle_queued() {
 void pump_events() {
   SDL_PumpEvents();
   sdl.pumped_us = now_us();
+  sdl.must_pump = false;
 }
 
 // Under X11, whether SDL may find anything new: the display connection has bytes to read or
-// the display library holds events, or the last look is kPumpAgainUs old (SDL's own signals).
-// One look of SDL's is several reads of the connection; a program that polls again right after
-// it, having drawn, needs none.
+// the display library holds events, SDL itself spoke with the display since its last look
+// (waiting for an answer reads the events that came meanwhile), a signal came, or that look
+// is kPumpAgainUs old (SDL's own timed work). A connection found quiet less than kQuietForUs
+// ago counts as quiet still: what came since is found by the next look or wakes the next wait
+// at once. One look of SDL's is several reads of the connection; a program
+// that polls again right after it, having only drawn, needs none.
 bool x11_news() {
-  if (now_us() - sdl.pumped_us >= kPumpAgainUs) return true;
+  if (sdl.must_pump || now_us() - sdl.pumped_us >= kPumpAgainUs) return true;
   if (sdl.x11_display && XEventsQueued(sdl.x11_display, QueuedAlready) > 0) return true;
+  const int64_t now = now_us();
+  if (now - sdl.seen_quiet_us < kQuietForUs) return false;
   pollfd p{sdl.x11_fd, POLLIN, 0};
-  return ::poll(&p, 1, 0) != 0;
+  if (::poll(&p, 1, 0) != 0) return true;
+  sdl.seen_quiet_us = now;
+  return false;
 }
 
 // Waits up to limit_ms for the system's next event, then takes in and handles what came.
@@ -399,11 +435,14 @@ void pump_and_wait(int limit_ms) {
   sdl.events_came = false;
   if (limit_ms > 0) {
     if (sdl.x11_fd >= 0) {
-      pump_events();
+      if (x11_news()) pump_events();
       handle_queued();
       if (sdl.events_came) return;
       pollfd p{sdl.x11_fd, POLLIN, 0};
-      if (::poll(&p, 1, limit_ms) <= 0) return;
+      const int ready = ::poll(&p, 1, limit_ms);
+      if (ready < 0) sdl.must_pump = true;  // a signal: SDL's own handler may have news
+      if (ready == 0) sdl.seen_quiet_us = now_us();
+      if (ready <= 0) return;
     } else {
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, limit_ms)) {
