@@ -25,7 +25,7 @@ std::string environment(const char* name) {
 std::string user_archive_path() {
   const std::string home = environment("HOME");
   std::string data_home = environment("XDG_DATA_HOME");
-  // The specification of the base directories ignores a relative value.
+  // The freedesktop base directory rules ignore a relative value.
   if (data_home.empty() || data_home[0] != '/') {
     if (home.empty()) return "";
     data_home = home + "/.local/share";

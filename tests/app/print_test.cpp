@@ -22,6 +22,7 @@
 #include "setup/settings.h"
 #include "tests/app/scenario.h"
 #include "tests/support/cups_server.h"
+#include "tests/support/command.h"
 
 namespace fs = std::filesystem;
 using scenario::Frame;
@@ -90,16 +91,7 @@ std::vector<std::string> print_lines(const platform::RunResult& r) {
   return out;
 }
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+std::string run(const std::string& command) { return test_support::command_output(command); }
 
 }  // namespace
 

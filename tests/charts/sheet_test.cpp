@@ -21,6 +21,7 @@
 #include "engine/cycles.h"
 #include "platform/display/frame.h"
 #include "platform/display/picture_file.h"
+#include "tests/support/command.h"
 
 namespace fs = std::filesystem;
 
@@ -48,16 +49,7 @@ struct Scratch {
   fs::path dir;
 };
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+std::string run(const std::string& command) { return test_support::command_output(command); }
 
 ChartSheet march_1994() {
   ChartSheet s;

@@ -18,34 +18,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/command.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 // Runs a shell command; its standard output (and error when asked), and its exit status.
 std::string run(const std::string& command, int* status = nullptr, bool with_errors = false) {
-  std::string out;
-  FILE* p = popen((command + (with_errors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int r = pclose(p);
-  if (status) *status = WIFEXITED(r) ? WEXITSTATUS(r) : -1;
-  return out;
+  return test_support::command_output(command + (with_errors ? " 2>&1" : " 2>/dev/null"), status);
 }
 
-std::string quoted(const fs::path& p) {
-  std::string q = p.string();
-  q.insert(q.begin(), '\'');
-  q += '\'';
-  return q;
-}
-
-bool executable(const fs::path& p) {
-  struct stat st;
-  return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXOTH);
-}
+using test_support::executable;
+std::string quoted(const fs::path& p) { return test_support::shell_quoted(p); }
 
 // The value of a key of a desktop entry file, or "".
 std::string entry(const fs::path& file, const std::string& key) {

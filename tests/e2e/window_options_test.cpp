@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/x_server.h"
+#include "tests/support/command.h"
 
 using test_support::XServer;
 
@@ -18,15 +19,7 @@ namespace {
 
 // Runs a shell command; its standard output, and its exit status in *status.
 std::string shell(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int r = pclose(p);
-  if (status) *status = WIFEXITED(r) ? WEXITSTATUS(r) : -1;
-  return out;
+  return test_support::command_output(command, status);
 }
 
 // Starts the program on the display with the options, waits for its window and returns the

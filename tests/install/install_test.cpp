@@ -16,37 +16,19 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/command.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 // Runs a shell command; its output (standard output and error) and exit status.
 std::string run(const std::string& command, int* status) {
-  std::string out;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) {
-    *status = -1;
-    return out;
-  }
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int r = pclose(p);
-  *status = WIFEXITED(r) ? WEXITSTATUS(r) : -1;
-  return out;
+  return test_support::command_output(command + " 2>&1", status);
 }
 
-std::string quoted(const fs::path& p) {
-  std::string q = p.string();
-  q.insert(q.begin(), '\'');
-  q += '\'';
-  return q;
-}
-
-bool executable(const fs::path& p) {
-  struct stat st;
-  return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXOTH);
-}
+using test_support::executable;
+std::string quoted(const fs::path& p) { return test_support::shell_quoted(p); }
 
 // The width and height of a PNG file, or 0 x 0.
 std::pair<unsigned, unsigned> png_size(const fs::path& p) {

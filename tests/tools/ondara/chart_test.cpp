@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/tools/ondara/run.h"
+#include "tests/support/command.h"
 
 namespace fs = std::filesystem;
 using ondara_test::Folder;
@@ -19,16 +20,7 @@ namespace {
 
 const std::string kArchive = std::string(ONDARA_SOURCE_DIR) + "/data/NOMI.RTM";
 
-std::string command_output(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+using test_support::command_output;
 
 // A picture decoded by ImageMagick into RGB bytes.
 std::string pixels(const fs::path& picture) {
