@@ -124,31 +124,41 @@ TEST(draw_charts, curves_of_march_1994_at_the_given_values) {
   });
 }
 
+namespace {
+
+// Checks the 31 days of a March chart whose 1 March has the given day count: each of the
+// three curves crosses a day's column in one pixel of its colour (a later curve at the same
+// row covers it), and the overall curve in dark grey at the mean of the three.
+void expect_curves_of_march(int count_of_day_1) {
+  const int colours[3] = {kBlue, kRed, kGreen};
+  for (int d = 1; d <= 31; ++d) {
+    int rows[3];
+    double sum = 0;
+    for (int c = 0; c < 3; ++c) {
+      const double v = cycle(count_of_day_1 + d - 1, kPeriods[c]);
+      rows[c] = curve_row(v);
+      sum += v;
+    }
+    for (int c = 0; c < 3; ++c) {
+      int expected = colours[c];
+      for (int later = c + 1; later < 3; ++later) {
+        if (rows[later] == rows[c]) expected = colours[later];
+      }
+      const int x = 52 + 18 * (d - 1), y = 107 + rows[c];
+      EXPECT_EQ(px(x, y), expected) << "cycle " << c << " day " << d << " (" << x << "," << y << ")";
+    }
+    const int x = 51 + 18 * (d - 1), y = 277 + curve_row(sum / 3.0);
+    EXPECT_EQ(px(x, y), kDarkGrey) << "overall day " << d << " (" << x << "," << y << ")";
+  }
+}
+
+}  // namespace
+
 TEST(draw_charts, curves_of_march_1994_at_every_day) {
   on_screen([] {
     set_dates("15-1-1960", "5-3-1994");
     draw_charts();
-    const int colours[3] = {kBlue, kRed, kGreen};
-    for (int d = 1; d <= 31; ++d) {
-      int rows[3];
-      double sum = 0;
-      for (int c = 0; c < 3; ++c) {
-        const double v = cycle(kCountMarch1 + d - 1, kPeriods[c]);
-        rows[c] = curve_row(v);
-        sum += v;
-      }
-      // Each curve crosses a day's column in one pixel; a later curve at the same row covers it.
-      for (int c = 0; c < 3; ++c) {
-        int expected = colours[c];
-        for (int later = c + 1; later < 3; ++later) {
-          if (rows[later] == rows[c]) expected = colours[later];
-        }
-        const int x = 52 + 18 * (d - 1), y = 107 + rows[c];
-        EXPECT_EQ(px(x, y), expected) << "cycle " << c << " day " << d << " (" << x << "," << y << ")";
-      }
-      const int x = 51 + 18 * (d - 1), y = 277 + curve_row(sum / 3.0);
-      EXPECT_EQ(px(x, y), kDarkGrey) << "overall day " << d << " (" << x << "," << y << ")";
-    }
+    expect_curves_of_march(kCountMarch1);
   });
 }
 
@@ -171,26 +181,7 @@ TEST(chart_day_count, calendar_count_moves_the_curves_where_the_counts_differ) {
     draw_charts();
     // On the calendar count 1 March 1994 is day 12464 from 15-1-1960, one more than the
     // original count: every curve sits where the next day's would on the original count.
-    const int colours[3] = {kBlue, kRed, kGreen};
-    for (int d = 1; d <= 31; ++d) {
-      int rows[3];
-      double sum = 0;
-      for (int c = 0; c < 3; ++c) {
-        const double v = cycle(kCountMarch1 + d, kPeriods[c]);
-        rows[c] = curve_row(v);
-        sum += v;
-      }
-      for (int c = 0; c < 3; ++c) {
-        int expected = colours[c];
-        for (int later = c + 1; later < 3; ++later) {
-          if (rows[later] == rows[c]) expected = colours[later];
-        }
-        const int x = 52 + 18 * (d - 1), y = 107 + rows[c];
-        EXPECT_EQ(px(x, y), expected) << "cycle " << c << " day " << d << " (" << x << "," << y << ")";
-      }
-      const int x = 51 + 18 * (d - 1), y = 277 + curve_row(sum / 3.0);
-      EXPECT_EQ(px(x, y), kDarkGrey) << "overall day " << d << " (" << x << "," << y << ")";
-    }
+    expect_curves_of_march(kCountMarch1 + 1);
     // Day 1 on the original count: physical -0.730836 at row 86 is not on the calendar curve,
     // which is at the original's day 2 (-0.519584, row 75).
     EXPECT_NE(px(52, 107 + 86), kBlue);
