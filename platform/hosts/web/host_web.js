@@ -1,0 +1,323 @@
+// The browser host's page side: the canvas, the waits, the input, the sound and the page's
+// status line, as functions that host_web.cpp calls (declared there in extern "C"). Linked into
+// the web programs with emcc --js-library; the functions share emscripten's scope (Module,
+// HEAP32, HEAPU8, UTF8ToString, Asyncify).
+mergeInto(LibraryManager.library, {
+  // The canvas "#screen" with a 2D context and a 640 x 480 picture; 0 when there is none.
+  web_canvas_open: function() {
+    var canvas = document.getElementById("screen");
+    if (!canvas) return 0;
+    canvas.width = 640;
+    canvas.height = 480;
+    var context = canvas.getContext("2d", {alpha : false});
+    if (!context) return 0;
+    Module.ondaraCanvas = canvas;
+    Module.ondaraContext = context;
+    Module.ondaraImage = context.createImageData(640, 480);
+    return 1;
+  },
+  // Shows 640 x 480 RGBA bytes on the canvas, noting when (page time in ms).
+  web_canvas_show: function(rgba) {
+    Module.ondaraImage.data.set(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4));
+    Module.ondaraContext.putImageData(Module.ondaraImage, 0, 0);
+    Module.ondaraShownAt = performance.now();
+  },
+  // Graphics mode off: the canvas goes black, as the PC's screen does in text mode.
+  web_canvas_close: function() {
+    if (!Module.ondaraContext) return;
+    Module.ondaraContext.fillStyle = "#000";
+    Module.ondaraContext.fillRect(0, 0, 640, 480);
+  },
+  // The frame pixel under a point of the page (client coordinates); 0 when there is no canvas.
+  web_frame_position: function(client_x, client_y, x, y) {
+    var canvas = document.getElementById("screen");
+    if (!canvas) return 0;
+    var r = canvas.getBoundingClientRect();
+    if (r.width <= 0 || r.height <= 0) return 0;
+    HEAP32[x >> 2] = Math.floor((client_x - r.left) * 640 / r.width);
+    HEAP32[y >> 2] = Math.floor((client_y - r.top) * 480 / r.height);
+    return 1;
+  },
+  // Sleeps until ms have passed (ms < 0: without a time limit) or an input event comes,
+  // whichever is first; the input callbacks end the sleep through Module.ondaraWake.
+  web_wait__deps: ["$Asyncify"],
+  web_wait: function(ms) {
+    Asyncify.handleSleep(function(wakeUp) {
+      var timer = 0;
+      var done = false;
+      var finish = function() {
+        if (done) return;
+        done = true;
+        clearTimeout(timer);
+        Module.ondaraWake = null;
+        wakeUp();
+      };
+      if (ms >= 0) timer = setTimeout(finish, ms);
+      Module.ondaraWake = finish;
+    });
+  },
+  // Input from the page: pointer events on the canvas (captured while the button is held),
+  // keys on the canvas and on the text input "#keys", the text typed into "#keys", and the page
+  // losing the focus. Each goes to an exported function below, and then ends a sleep.
+  web_input_install: function() {
+    var canvas = document.getElementById("screen");
+    if (!canvas || Module.ondaraInput) return;
+    var keys = document.getElementById("keys");
+    // Texts go through the host's own buffer, never the program's stack (it is asleep on it).
+    var text = function(value) {
+      var buffer = Module._ondara_web_buffer();
+      Module.stringToUTF8(value, buffer, 1024);
+      return buffer;
+    };
+    var key = function(name, ctrl, alt, meta) {
+      return Module._ondara_web_key(text(name), ctrl ? 1 : 0, alt ? 1 : 0, meta ? 1 : 0);
+    };
+    var wake = function() {
+      // Run the program now, still inside the event, so that what it does (opening a field,
+      // and with it the phone's keyboard) happens within the user's gesture.
+      if (Module.ondaraWake) Module.ondaraWake();
+    };
+    var held = null;  // the pointer holding the button
+    var pointer = function(kind, e) {
+      Module._ondara_web_pointer(kind, e.clientX, e.clientY);
+    };
+    canvas.addEventListener("pointerdown", function(e) {
+      if (!e.isPrimary || e.button !== 0 || held !== null) return;
+      // No page default: no text selection, no focus moved away from the field's input.
+      e.preventDefault();
+      held = e.pointerId;
+      try { canvas.setPointerCapture(e.pointerId); } catch (error) {}
+      if (!Module.ondaraTextEntry) canvas.focus({preventScroll : true});
+      pointer(1, e);
+      wake();
+    });
+    canvas.addEventListener("pointermove", function(e) {
+      if (held !== null ? e.pointerId !== held : !e.isPrimary) return;
+      pointer(0, e);
+      wake();
+    });
+    var up = function(e) {
+      if (e.pointerId !== held) return;
+      held = null;
+      pointer(2, e);
+      wake();
+      // The program may have opened a field for this tap: give its input the focus now, within
+      // the gesture, so that a phone shows its keyboard.
+      if (Module.ondaraTextEntry && keys) keys.focus({preventScroll : true});
+    };
+    canvas.addEventListener("pointerup", up);
+    canvas.addEventListener("pointercancel", up);
+    canvas.addEventListener("lostpointercapture", up);
+    canvas.addEventListener("contextmenu", function(e) { e.preventDefault(); });
+
+    var keydown = function(e) {
+      var handled = key(e.key, e.ctrlKey, e.altKey, e.metaKey);
+      if (handled) e.preventDefault();
+      wake();
+    };
+    canvas.addEventListener("keydown", keydown);
+
+    var release = function() {
+      if (held !== null) {
+        try { canvas.releasePointerCapture(held); } catch (error) {}
+      }
+      held = null;
+      Module._ondara_web_release();
+      wake();
+    };
+    window.addEventListener("blur", release);
+    document.addEventListener("visibilitychange", function() {
+      if (document.visibilityState === "hidden") release();
+    });
+
+    if (keys) {
+      // The input holds a mark of its own, so that a keyboard's delete has a character to
+      // delete: what follows the mark is typed text, a shorter value deleted characters.
+      var mark = "~~";
+      var reset = function() {
+        keys.value = mark;
+        try { keys.setSelectionRange(mark.length, mark.length); } catch (error) {}
+      };
+      var composing = false;
+      var take = function() {
+        var value = keys.value;
+        var same = 0;
+        while (same < mark.length && same < value.length && value[same] === mark[same]) ++same;
+        for (var i = same; i < mark.length; ++i) key("Backspace", false, false, false);
+        var typed = value.slice(same);
+        if (typed) Module._ondara_web_text(text(typed));
+        reset();
+        wake();
+      };
+      keys.addEventListener("keydown", function(e) {
+        if (e.isComposing || e.keyCode === 229) return;  // the input event brings it
+        keydown(e);
+      });
+      keys.addEventListener("compositionstart", function() { composing = true; });
+      keys.addEventListener("compositionend", function() { composing = false; take(); });
+      keys.addEventListener("input", function(e) {
+        if (composing || e.isComposing) return;
+        take();
+      });
+      keys.addEventListener("focus", reset);
+      keys.addEventListener("blur", function() {
+        // The keyboard was closed (or the focus moved on within the page) while the field was
+        // open: the field ends as Enter ends it. A page that lost the focus as a whole keeps
+        // its field, and gives the input the focus again when it comes back.
+        if (!Module.ondaraTextEntry || !document.hasFocus()) return;
+        key("Enter", false, false, false);
+        wake();
+      });
+      window.addEventListener("focus", function() {
+        if (Module.ondaraTextEntry && document.activeElement !== keys) keys.focus({preventScroll : true});
+      });
+      // A phone's keyboard closed without the input losing the focus: the visible part of the
+      // page grows back.
+      if (window.visualViewport) {
+        var lowest = Infinity;
+        window.visualViewport.addEventListener("resize", function() {
+          if (!Module.ondaraTextEntry || document.activeElement !== keys) {
+            lowest = Infinity;
+            return;
+          }
+          var height = window.visualViewport.height;
+          if (height < lowest) lowest = height;
+          if (height - lowest > 150) {
+            lowest = Infinity;
+            keys.blur();
+          }
+        });
+      }
+    }
+    Module.ondaraInput = true;
+  },
+  // A text field opened (1) or closed (0): the text input "#keys" takes or gives back the focus.
+  web_text_entry: function(open) {
+    Module.ondaraTextEntry = !!open;
+    var keys = document.getElementById("keys");
+    var canvas = document.getElementById("screen");
+    if (!keys) return;
+    if (open) {
+      if (document.activeElement !== keys) keys.focus({preventScroll : true});
+    } else if (document.activeElement === keys && canvas) {
+      canvas.focus({preventScroll : true});
+    }
+    if (Module.ondaraTextEntryChanged) Module.ondaraTextEntryChanged(!!open);
+  },
+  // The canvas was presented: the page may describe what it now shows.
+  web_presented: function() {
+    if (Module.ondaraPresented) Module.ondaraPresented();
+  },
+  // Starts the sound at the first user gesture: a square wave through a gain, silent at first.
+  web_audio_start: function() {
+    if (Module.ondaraAudio) return;
+    var AudioContextClass = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContextClass) return;
+    try {
+      var context = new AudioContextClass();
+      var oscillator = context.createOscillator();
+      var gain = context.createGain();
+      oscillator.type = "square";
+      gain.gain.value = 0;
+      oscillator.connect(gain);
+      gain.connect(context.destination);
+      oscillator.start();
+      Module.ondaraAudio = {context : context, oscillator : oscillator, gain : gain, timer : 0};
+      // Silent until the first tone.
+      context.suspend();
+    } catch (e) {
+    }
+  },
+  // The speaker: the frequency in Hz, 0 for silence. Silence that lasts suspends the context,
+  // so that no oscillator runs while nothing sounds.
+  web_tone: function(frequency, gain, suspend_after_ms) {
+    var audio = Module.ondaraAudio;
+    if (!audio) return;
+    clearTimeout(audio.timer);
+    var t = audio.context.currentTime;
+    if (frequency > 0) {
+      if (audio.context.state !== "running") audio.context.resume();
+      audio.oscillator.frequency.setValueAtTime(frequency, t);
+      audio.gain.gain.setValueAtTime(gain, t);
+    } else {
+      audio.gain.gain.setValueAtTime(0, t);
+      audio.timer = setTimeout(function() {
+        if (audio.context.state === "running") audio.context.suspend();
+      }, suspend_after_ms);
+    }
+  },
+  // Appends UTF-8 text to the page's console.
+  web_console_write: function(text) {
+    var s = UTF8ToString(text);
+    var pre = document.getElementById("console");
+    if (pre) {
+      pre.textContent += s;
+      pre.hidden = false;
+    } else {
+      console.log(s);
+    }
+  },
+  // The browser's date, today.
+  web_browser_today: function(day, month, year) {
+    var now = new Date();
+    HEAP32[day >> 2] = now.getDate();
+    HEAP32[month >> 2] = now.getMonth() + 1;
+    HEAP32[year >> 2] = now.getFullYear();
+  },
+  // The page's ?date= as bytes into out (size bytes with the end mark, characters beyond ASCII
+  // as '?'); 0 when the page has none.
+  web_date_parameter: function(out, size) {
+    var given = new URLSearchParams(location.search).get("date");
+    if (given === null) return 0;
+    var n = Math.min(given.length, size - 1);
+    for (var i = 0; i < n; ++i) {
+      var c = given.charCodeAt(i);
+      HEAPU8[out + i] = c < 128 ? c : 63;
+    }
+    HEAPU8[out + n] = 0;
+    return 1;
+  },
+  // Offers 640 x 480 RGBA bytes as a PNG download named name; 0 when the browser cannot (no
+  // canvas encoding or no object URLs). The bytes are copied at once.
+  web_download_png: function(name, rgba) {
+    try {
+      if (!HTMLCanvasElement.prototype.toBlob || !window.URL || !URL.createObjectURL) return 0;
+      var canvas = document.createElement("canvas");
+      canvas.width = 640;
+      canvas.height = 480;
+      var context = canvas.getContext("2d");
+      if (!context) return 0;
+      var image = context.createImageData(640, 480);
+      image.data.set(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4));
+      context.putImageData(image, 0, 0);
+      var file = UTF8ToString(name);
+      canvas.toBlob(function(blob) {
+        if (!blob) return;
+        var link = document.createElement("a");
+        link.href = URL.createObjectURL(blob);
+        link.download = file;
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
+      }, "image/png");
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+  // Shows the print key's message in the page's status line for ms milliseconds, then what
+  // stood there before (unless the page wrote something else meanwhile).
+  web_show_message: function(text, ms) {
+    var status = document.getElementById("status");
+    if (!status) return;
+    var message = UTF8ToString(text);
+    var before = status.textContent;
+    status.textContent = message;
+    setTimeout(function() { if (status.textContent === message) status.textContent = before; }, ms);
+  },
+  // The program ended with this status: the page is told.
+  web_ended: function(status) {
+    if (Module.ondaraEnded) Module.ondaraEnded(status);
+  }
+});
