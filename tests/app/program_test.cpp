@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -248,6 +249,40 @@ TEST(ondara_main, missing_archive_named_on_the_command_line_is_an_empty_list) {
   const platform::RunResult r = scenario::run(s);
   EXPECT_TRUE(r.ended_by_script);
   EXPECT_EQ(name_list.count, 0);
+}
+
+// ---------------------------------------------------------------- waiting
+
+TEST(ondara_main, the_longest_waits_on_the_splash_and_the_main_screen_take_no_time) {
+  // The same screens after waits of a few ms and of the largest a script takes: the clock
+  // stands where the waits bring it, the log and the screen are the same, and the run is
+  // over at once (polled one millisecond at a time it took 30 s).
+  struct Run {
+    unsigned wait = 0;
+    Frame screen;
+    uint64_t clock = 0;
+    std::vector<std::string> log;
+    double seconds = 0;
+  };
+  Run runs[2];
+  runs[0].wait = 10;
+  runs[1].wait = 1000000000;
+  for (Run& run : runs) {
+    platform::Script s;
+    s.wait(run.wait);
+    s.click(330, 245).wait(1000).wait(run.wait);
+    scenario::capture(s, &run.screen);
+    s.call([&run] { run.clock = platform::script_clock_ms(); });
+    const auto start = std::chrono::steady_clock::now();
+    run.log = scenario::run(s).log;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(run.clock, 2ull * run.wait + 1060) << run.wait;
+  }
+  ASSERT_EQ(runs[0].screen.size(), static_cast<size_t>(platform::kFramePixels));
+  EXPECT_EQ(runs[1].log, runs[0].log);
+  EXPECT_EQ(runs[0].log.back(), "end of script");
+  EXPECT_TRUE(runs[1].screen == runs[0].screen) << scenario::first_differences(runs[1].screen, runs[0].screen);
+  EXPECT_LT(runs[1].seconds, 3.0);
 }
 
 }  // namespace

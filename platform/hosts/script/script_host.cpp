@@ -196,6 +196,25 @@ void run_due(uint64_t t) {
 
 bool script_done() { return machine.next == machine.events.size(); }
 
+// While the program waits (its polls bring nothing new), each poll would only move the clock
+// by 1 ms until the next moment anything can change: the script's next step, the end of the
+// script, or what the program reads changing by itself (the tick clock's next tick, the end of
+// a quick click). The clock leaps over those polls at once, by a whole number of rounds of
+// kWaitingRound ms, and the rest of the way poll by poll: a waiting program goes round the same
+// few polls (a mouse look, a key look, ...) again and again, so that a leap of whole rounds of
+// any length up to 16 polls (and of many more) brings the same poll to the moment of change as
+// the polls one by one would have, and the program sees everything at the same millisecond.
+constexpr uint64_t kWaitingRound = 720720;  // the least common multiple of 1 to 16
+
+void skip_waiting_time() {
+  uint64_t until = 0;
+  if (!program_waiting(&until)) return;
+  const uint64_t next_step = script_done() ? machine.end_time : machine.events[machine.next].time;
+  const uint64_t target = std::min(until, next_step);
+  if (target <= machine.clock + 1) return;
+  machine.clock += (target - 1 - machine.clock) / kWaitingRound * kWaitingRound;
+}
+
 // Counts a request of a kind that a `fail` line may refuse; true when it is granted.
 bool grant(ScriptFailure kind) {
   if (!machine.running) return true;
@@ -796,6 +815,7 @@ void poll() {
     machine.ended_by_script = true;
     platform::stop_program();
   }
+  if (machine.running) platform::skip_waiting_time();
   ++machine.clock;
   if (machine.running) platform::run_due(machine.clock);
 }

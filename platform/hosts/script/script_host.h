@@ -14,7 +14,13 @@
 // The virtual clock starts at 0 ms and moves only forward: by each delay, and by 1 ms at every
 // poll (mouse service 3, kbhit, getch, the tick clock). Commands run in order, each at the
 // virtual time the previous one left; a command falls due at its time wherever the program is
-// (inside a delay, the commands whose time falls within it run at their own times).
+// (inside a delay, the commands whose time falls within it run at their own times). While the
+// program waits (its polls bring nothing new: pc.h's program_waiting), the clock leaps towards
+// the earliest of the next command's time, the end of the script and the next moment what the
+// program reads can change by itself (the next tick of the tick clock it reads, the end of a
+// quick click), by whole rounds of 720,720 ms, so that the same poll of the program's round
+// (of up to 16 polls) comes to that moment as with the polls one by one: a long `wait` costs
+// about as little as a short one, and every log and shot stays the same.
 //
 // Script text, one command a line; `#` starts a comment (for `type`, only at the start of the
 // line, since its text is the rest of the line):

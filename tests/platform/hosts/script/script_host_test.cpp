@@ -4,6 +4,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -179,6 +180,65 @@ TEST(run_script, end_of_script_stops_the_program_at_its_next_poll) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(seen.times, std::vector<uint64_t>{50});
   EXPECT_EQ(r.log, std::vector<std::string>{"end of script"});
+}
+
+TEST(run_script, a_waiting_program_sees_every_tick_at_the_poll_it_would_see_it) {
+  // The program reads the tick clock, then the mouse, 1 ms a poll: it reads the clock at odd
+  // milliseconds, so tick t, due at ceil(t * 10000 / 182) ms, is seen at the first odd
+  // millisecond from then, however the clock moves between its polls.
+  seen = {};
+  platform::run_script(parsed("wait 1000"), [] {
+    long last_tick = 0;
+    for (;;) {
+      const long tick = bios_ticks();
+      if (tick != last_tick) seen.times.push_back(host::now_ms());
+      last_tick = tick;
+      poll_mouse();
+    }
+    return 0;
+  }, nullptr);
+  std::vector<uint64_t> expected;
+  for (uint64_t t = 1;; ++t) {
+    const uint64_t due = (t * 10000 + 181) / 182;
+    const uint64_t odd = due % 2 == 1 ? due : due + 1;
+    if (odd >= 1000) break;
+    expected.push_back(odd);
+  }
+  EXPECT_EQ(seen.times, expected);
+}
+
+TEST(run_script, a_waiting_program_sees_a_step_long_after_at_the_poll_it_would_see_it) {
+  // A round of three polls, the mouse's first: the mouse is looked at when the clock stands
+  // at 1, 4, 7, ... (1 mod 3). The press at 1,500,000 ms (0 mod 3) is seen at 1,500,001, the
+  // release 60 ms later at 1,500,061.
+  seen = {};
+  const platform::RunResult r = platform::run_script(
+      parsed("wait 1500000\nclick 5 5\nwait 1500000"), [] {
+        int last = 0;
+        for (;;) {
+          const int b = poll_mouse();
+          if (b != last) seen.times.push_back(host::now_ms());
+          last = b;
+          kbhit();
+          kbhit();
+        }
+        return 0;
+      }, nullptr);
+  EXPECT_EQ(seen.times, (std::vector<uint64_t>{1500001, 1500061}));
+  EXPECT_TRUE(r.ended_by_script);
+  EXPECT_EQ(platform::script_clock_ms(), 3000060u);
+}
+
+TEST(run_script, the_longest_wait_takes_no_longer_than_a_short_one) {
+  seen = {};
+  const auto start = std::chrono::steady_clock::now();
+  const platform::RunResult r = platform::run_script(
+      parsed("wait 1000000000\nclick 120 130\nwait 1000000000\n"), watch_button, nullptr);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(seen.times, (std::vector<uint64_t>{1000000000, 1000000060}));
+  EXPECT_TRUE(r.ended_by_script);
+  EXPECT_EQ(platform::script_clock_ms(), 2000000060u);
+  EXPECT_LT(seconds, 2.0);
 }
 
 TEST(run_script, failing_alloc_refuses_the_nth_block_or_every_one) {
