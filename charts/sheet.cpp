@@ -156,10 +156,9 @@ std::vector<Day> month_days(const ChartSheet& s) {
     const DateYMD date = {s.month.year, s.month.month, d + 1};
     day.weekday = weekday_index(static_cast<int16_t>(d + 1), static_cast<int16_t>(s.month.month),
                                 static_cast<int16_t>(s.month.year));
-    const int32_t count = day_count(date, s.birth, s.count);
     for (int c = 0; c < 3; ++c) {
       day.values[c] = values[c][d];
-      day.critical[c] = is_critical_day(count, all_cycle_periods[c]) != 0;
+      day.critical[c] = is_critical_date(s.birth, date, s.count, all_cycle_periods[c]) != 0;
     }
     day.values[3] = general_efficiency(values[0][d], values[1][d], values[2][d]);
   }

@@ -1,10 +1,10 @@
 // Critical days and the secondary cycles.
 #include "engine/critical.h"
 
-#include <cmath>
 #include <cstdint>
 
 #include "engine/cycles.h"
+#include "engine/dates.h"
 
 const int32_t all_cycle_periods[all_cycle_count] = {23, 28, 33, 38, 43, 48, 53};
 
@@ -15,14 +15,14 @@ int64_t floor_mod(int64_t a, int64_t b) { return ((a % b) + b) % b; }
 
 }  // namespace
 
-double count_cycle_value(int32_t count, int32_t period) {
-  const double p = period;
-  const double r = std::fmod(static_cast<double>(count), p);
-  return std::sin(r * full_turn / p);
+int16_t is_critical_day(int32_t count, int32_t next_count, int32_t period) {
+  const int64_t twice = 2 * static_cast<int64_t>(count);
+  const int64_t rest = floor_mod(twice, period);
+  if (rest == 0) return 1;
+  // The first multiple of P above 2n, against 2n'.
+  return twice + (period - rest) < 2 * static_cast<int64_t>(next_count) ? 1 : 0;
 }
 
-int16_t is_critical_day(int32_t count, int32_t period) {
-  // The only integer strictly between 2n and 2n + 2 is 2n + 1.
-  const int64_t twice = 2 * static_cast<int64_t>(count);
-  return (floor_mod(twice, period) == 0 || floor_mod(twice + 1, period) == 0) ? 1 : 0;
+int16_t is_critical_date(DateYMD birth, DateYMD date, DayCount count, int32_t period) {
+  return is_critical_day(day_count(date, birth, count), day_count(next_day(date), birth, count), period);
 }

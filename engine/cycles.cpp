@@ -62,14 +62,17 @@ int32_t day_count(DateYMD later, DateYMD earlier, DayCount count) {
   return count == DayCount::calendar ? calendar_day_count(later, earlier) : day_count(later, earlier);
 }
 
+double count_cycle_value(int32_t count, int32_t period) {
+  const double p = period;
+  const double r = std::fmod(static_cast<double>(count), p);
+  return std::sin(r * full_turn / p);
+}
+
 namespace {
 
 // The value of cycle 0..2 on the day n days after the birth date.
 double value_of_day_count(int32_t count, int16_t cycle) {
-  const double period = cycle_periods[cycle];
-  const double n = count;
-  const double r = std::fmod(n, period);
-  return std::sin(r * full_turn / period);
+  return count_cycle_value(count, static_cast<int32_t>(cycle_periods[cycle]));
 }
 
 }  // namespace

@@ -45,6 +45,10 @@ int32_t calendar_day_count(DateYMD later, DateYMD earlier);
 // Returns the days from earlier to later by the given count: day_count for original,
 // calendar_day_count for calendar.
 int32_t day_count(DateYMD later, DateYMD earlier, DayCount count);
+// Returns sin(2 pi n / P) for day count n and a period of P > 0 days: the remainder of n by P
+// first (fmod, with the sign of n), then times the ten-decimal turn, divided by P. Every cycle
+// value of the program, the charts', the tables' and the critical days', is worked by it.
+double count_cycle_value(int32_t count, int32_t period);
 // Returns sin(2 pi n / P), -1..1, for cycle 0..2 of period P and n = day_count(date, birth):
 // 0 on the birth date. Returns 0 for a cycle number outside 0..2.
 double cycle_value(DateYMD birth, DateYMD date, int16_t cycle);

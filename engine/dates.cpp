@@ -141,3 +141,14 @@ int32_t days_before_month(DateYMD date) {
   for (int32_t m = 1; m < date.month; ++m) before += month_lengths[m - 1];
   return (date.month >= 3 && is_leap_year(date.year)) ? before + 1 : before;
 }
+
+DateYMD next_day(DateYMD date) {
+  if (++date.day > days_in_month(date)) {
+    date.day = 1;
+    if (++date.month > 12) {
+      date.month = 1;
+      ++date.year;
+    }
+  }
+  return date;
+}

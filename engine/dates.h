@@ -49,3 +49,5 @@ int32_t days_in_month(DateYMD date);
 // Returns the days of the year before the first of the date's month, 0..335 (the day is
 // ignored); 0 when the month lies outside 1..12.
 int32_t days_before_month(DateYMD date);
+// Returns the day after a date of months 1..12 (after 31-12-3000 comes 1-1-3001).
+DateYMD next_day(DateYMD date);

@@ -256,3 +256,17 @@ TEST(render_screen_page, one_landscape_page_with_the_screen_pixel_for_pixel) {
     ASSERT_EQ(c, platform::default_palette_colour(f[i])) << "pixel " << i % 640 << "," << i / 640;
   }
 }
+
+TEST(render_chart_sheet, marks_a_zero_crossed_at_the_turn_of_the_year) {
+  // For 15-1-1960 the original count steps by two from 31-12-2027 (24821) to 1-1-2028: the
+  // emotional cycle crosses zero in between (+0.22 to -0.22), so 31 December carries its mark.
+  Scratch scratch;
+  ChartSheet s = march_1994();
+  s.month = {2027, 12, 1};
+  std::string error;
+  const auto rows = table_rows(run("pdftotext -layout " +
+                                   scratch.save("d.pdf", render_chart_sheet(s, SheetFormat::pdf, &error)) + " -"));
+  ASSERT_EQ(rows.size(), 31u);
+  EXPECT_EQ(rows.at(31).values[1], "+0.22*");
+  EXPECT_EQ(rows.at(30).values[1], "+0.43");  // count 24820, sin(2 pi 12 / 28): no mark
+}

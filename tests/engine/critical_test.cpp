@@ -2,64 +2,79 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
 #include "engine/cycles.h"
+#include "tests/tools/ondara/model.h"
+
+TEST(is_critical_day, zeros_on_the_day_and_crossings_up_to_the_next_days_count) {
+  const struct {
+    int32_t count, next, period;
+    int16_t critical;
+  } cases[] = {
+      // One day on: the zero at 2n, or 2n + 1 a multiple of P.
+      {0, 1, 23, 1},  {11, 12, 23, 1}, {12, 13, 23, 0}, {10, 11, 23, 0}, {23, 24, 23, 1}, {-12, -11, 23, 1},
+      {-11, -10, 23, 0}, {0, 1, 28, 1}, {14, 15, 28, 1}, {7, 8, 28, 0}, {13, 14, 28, 0}, {16, 17, 33, 1},
+      {17, 18, 33, 0}, {-17, -16, 33, 1},
+      // Two days on (the original count across some turns of the year): every multiple of P
+      // above 2n and below 2n' counts, 2n' itself is the next day's zero.
+      {10, 12, 23, 1}, {11, 13, 23, 1}, {22, 24, 23, 1}, {21, 23, 23, 0}, {12, 14, 23, 0},
+      {13, 15, 28, 1}, {12, 14, 28, 0},
+      // No day on (a repeated count): only a zero on the day itself.
+      {14, 14, 28, 1},  {13, 13, 28, 0}, {11, 11, 23, 0},
+      // The ends of 32 bits.
+      {2147483646, 2147483647, 23, 0}, {-2147483647 - 1, -2147483647, 28, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_critical_day(c.count, c.next, c.period), c.critical) << c.count << " " << c.next << " / " << c.period;
+  }
+}
 
 namespace {
 
-// Integer division rounding up, for a positive divisor.
-int64_t ceil_div(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
-
-// The model: the cycle is zero at the times k P / 2; day n is critical when one of them lies in
-// [n, n + 1), the zero at n + 1 belonging to the next day.
-bool model_critical(int64_t n, int64_t period) {
-  const int64_t k = ceil_div(2 * n, period);  // the first zero at or after n
-  return k * period < 2 * n + 2;
-}
+model::Date to_model(DateYMD d) { return model::Date{d.year, d.month, d.day}; }
 
 }  // namespace
 
-TEST(is_critical_day, agrees_with_the_zeros_of_the_cycle_over_many_periods) {
-  for (int32_t period = 1; period <= 60; ++period) {
-    int criticals = 0;
-    for (int32_t n = -3000; n < 3000; ++n) {
-      const bool critical = is_critical_day(n, period) == 1;
-      ASSERT_EQ(critical, model_critical(n, period)) << "day " << n << " period " << period;
-      criticals += critical;
-    }
-    // The zeros k P / 2 in [-3000, 3000) are those with -6000 <= k P < 6000; from two days a
-    // period on, each falls on a day of its own.
-    const int zeros = (6000 + period - 1) / period + 6000 / period;
-    EXPECT_EQ(criticals, period == 1 ? 6000 : zeros) << period;
-  }
-}
-
-TEST(is_critical_day, examples_of_the_three_cycles) {
-  const struct {
-    int32_t count, period;
-    int16_t critical;
-  } cases[] = {
-      {0, 23, 1},  {11, 23, 1}, {12, 23, 0}, {10, 23, 0}, {23, 23, 1}, {-12, 23, 1}, {-11, 23, 0},
-      {0, 28, 1},  {14, 28, 1}, {7, 28, 0},  {13, 28, 0}, {-14, 28, 1},
-      {16, 33, 1}, {33, 33, 1}, {17, 33, 0}, {-17, 33, 1},
-      {2147483647, 23, 0}, {-2147483647 - 1, 28, 0},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(is_critical_day(c.count, c.period), c.critical) << c.count << " / " << c.period;
-  }
-  // Far from the zeros, a critical day is one whose sine changes sign or is zero before the
-  // next day.
-  for (int32_t period : {23, 28, 33, 38, 43, 48, 53}) {
-    for (int32_t n = 0; n < 2000; ++n) {
-      const double a = std::sin(2 * std::numbers::pi * n / period);
-      const double b = std::sin(2 * std::numbers::pi * (n + 1) / period);
-      if (std::fabs(a) > 1e-9 && std::fabs(b) > 1e-9) {
-        ASSERT_EQ(is_critical_day(n, period) == 1, (a > 0) != (b > 0)) << n << " / " << period;
+// Day by day over three centuries for births of several kinds (a leap day, the first and the
+// last day of a year, the range's ends), on both counts: the rule against the signs of the sine.
+TEST(is_critical_date, agrees_with_a_model_walking_the_days_on_both_counts) {
+  const DateYMD births[] = {{1960, 1, 15}, {1896, 2, 29}, {1400, 1, 1}, {2399, 12, 31}, {1961, 6, 30}};
+  for (const DayCount count : {DayCount::original, DayCount::calendar}) {
+    const bool calendar = count == DayCount::calendar;
+    for (const DateYMD birth : births) {
+      DateYMD date = birth;
+      const auto first = model::days(to_model(birth));
+      for (auto day = first; day < first + std::chrono::days{300 * 365 + 73}; day += std::chrono::days{1}) {
+        const model::Date d = model::date(day);
+        ASSERT_EQ(model::text(to_model(date)), model::text(d));
+        for (int c = 0; c < all_cycle_count; ++c) {
+          const bool critical = is_critical_date(birth, date, count, all_cycle_periods[c]) == 1;
+          const bool expected = model::critical(d, to_model(birth), calendar, model::kPeriods[c]);
+          ASSERT_EQ(critical, expected) << model::text(d) << " born " << birth.day << "-" << birth.month << "-"
+                                        << birth.year << " cycle " << c << (calendar ? " calendar" : " original");
+        }
+        date = next_day(date);
       }
     }
   }
+}
+
+TEST(is_critical_date, the_emotional_zero_at_the_turn_of_2027_on_the_original_count) {
+  // For 15-1-1960 the original count steps from 24821 on 31-12-2027 to 24823 on 1-1-2028; the
+  // emotional value goes from +0.222521 to -0.222521, so it crosses zero in between (at 24822).
+  const DateYMD birth{1960, 1, 15}, eve{2027, 12, 31}, new_year{2028, 1, 1};
+  ASSERT_EQ(day_count(eve, birth), 24821);
+  ASSERT_EQ(day_count(new_year, birth), 24823);
+  EXPECT_NEAR(cycle_value(birth, eve, 1), 0.222521, 5e-7);
+  EXPECT_NEAR(cycle_value(birth, new_year, 1), -0.222521, 5e-7);
+  EXPECT_EQ(is_critical_date(birth, eve, DayCount::original, 28), 1);
+  EXPECT_EQ(is_critical_date(birth, new_year, DayCount::original, 28), 0);
+  // On the calendar count 31-12-2027 is the zero itself (2 x 24822 = 1773 x 28).
+  EXPECT_EQ(calendar_day_count(eve, birth), 24822);
+  EXPECT_EQ(is_critical_date(birth, eve, DayCount::calendar, 28), 1);
 }
 
 TEST(count_cycle_value, is_cycle_value_for_the_primary_cycles) {

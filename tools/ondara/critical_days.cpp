@@ -6,27 +6,16 @@
 namespace ondara_cli {
 
 const char* const kCriticalRule =
-    "with n the day count and P the period, day n is critical when 2n is a multiple of P (the "
-    "cycle is at zero that day) or when a multiple of P lies strictly between 2n and 2n+2 (it "
-    "crosses zero before the next day); worked in whole numbers";
+    "with n the day count, n' the next day's count and P the period, the day is critical when 2n "
+    "is a multiple of P (the cycle is at zero that day) or when a multiple of P lies strictly "
+    "between 2n and 2n' (it crosses zero before the next day); worked in whole numbers";
 
-std::vector<int16_t> critical_cycles(int32_t n, const std::vector<int16_t>& list) {
+std::vector<int16_t> critical_cycles(int32_t n, int32_t next, const std::vector<int16_t>& list) {
   std::vector<int16_t> cycles;
   for (int16_t c : list) {
-    if (is_critical_day(n, all_cycle_periods[c])) cycles.push_back(c);
+    if (is_critical_day(n, next, all_cycle_periods[c])) cycles.push_back(c);
   }
   return cycles;
-}
-
-DateYMD next_day(DateYMD date) {
-  if (++date.day > days_in_month(date)) {
-    date.day = 1;
-    if (++date.month > 12) {
-      date.month = 1;
-      ++date.year;
-    }
-  }
-  return date;
 }
 
 std::vector<CriticalDay> critical_days(DateYMD birth, DayRange range, const Options& options) {
@@ -35,7 +24,8 @@ std::vector<CriticalDay> critical_days(DateYMD birth, DayRange range, const Opti
   DateYMD date = range.first;
   for (int32_t number = day_number(range.first); number <= last; ++number, date = next_day(date)) {
     const int32_t n = day_count(date, birth, options.day_count);
-    std::vector<int16_t> cycles = critical_cycles(n, options.cycle_list);
+    const int32_t next = day_count(next_day(date), birth, options.day_count);
+    std::vector<int16_t> cycles = critical_cycles(n, next, options.cycle_list);
     if (!cycles.empty()) days.push_back(CriticalDay{date, n, std::move(cycles)});
   }
   return days;

@@ -16,17 +16,14 @@ struct CriticalDay {
   std::vector<int16_t> cycles;  // the cycles critical that day, in the order asked for
 };
 
-// The cycles of list critical on day count n.
-std::vector<int16_t> critical_cycles(int32_t n, const std::vector<int16_t>& list);
+// The cycles of list critical on a day of count n followed by a day of count next.
+std::vector<int16_t> critical_cycles(int32_t n, int32_t next, const std::vector<int16_t>& list);
 // Every critical day of birth in the range, by the count and cycles of options.
 std::vector<CriticalDay> critical_days(DateYMD birth, DayRange range, const Options& options);
 // "single", "double", "triple", ... for 1..7 cycles critical at once.
 const char* critical_mark(size_t cycles, Language language);
 // The cycles' names joined by " + ".
 std::string cycle_names(const std::vector<int16_t>& cycles, Language language);
-
-// The day after date.
-DateYMD next_day(DateYMD date);
 
 // The critical-day rule in words, for the help and the notes.
 extern const char* const kCriticalRule;

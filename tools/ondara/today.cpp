@@ -22,6 +22,7 @@ struct TodayArguments {
 struct Row {
   Person person;
   int32_t count;
+  int32_t next_count;  // the next day's
   double values[7];
   double mean;
 };
@@ -33,7 +34,7 @@ void run_today(TodayArguments& a) {
   const DateYMD day = a.date.empty() ? today() : read_date("--date", a.date);
   std::vector<Row> rows;
   for (const Person& p : everyone(o)) {
-    Row row{p, day_count(day, p.birth, o.day_count), {}, 0};
+    Row row{p, day_count(day, p.birth, o.day_count), day_count(next_day(day), p.birth, o.day_count), {}, 0};
     for (int16_t c = 0; c < all_cycle_count; ++c) row.values[c] = count_cycle_value(row.count, all_cycle_periods[c]);
     row.mean = general_efficiency(row.values[0], row.values[1], row.values[2]);
     rows.push_back(row);
@@ -64,7 +65,7 @@ void run_today(TodayArguments& a) {
     report.integer(row.count);
     for (int16_t c : o.cycle_list) report.value(row.values[c]);
     report.value(row.mean);
-    report.text(cycle_names(critical_cycles(row.count, o.cycle_list), o.language));
+    report.text(cycle_names(critical_cycles(row.count, row.next_count, o.cycle_list), o.language));
     report.end_row();
   }
   report.finish();

@@ -74,7 +74,8 @@ void run_together(TogetherArguments& a) {
         ++good;
         good_names += (good_names.empty() ? "" : "; ") + p.name;
       }
-      const std::vector<int16_t> cycles = critical_cycles(n, o.cycle_list);
+      const int32_t next = day_count(next_day(date), p.birth, o.day_count);
+      const std::vector<int16_t> cycles = critical_cycles(n, next, o.cycle_list);
       if (!cycles.empty()) {
         ++critical;
         critical_who += (critical_who.empty() ? "" : "; ") + p.name + ": " + cycle_names(cycles, o.language);

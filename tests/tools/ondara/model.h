@@ -1,6 +1,6 @@
 // An independent model of the biorhythm's arithmetic for the command-line tests: dates through
 // std::chrono, the original count from its definition in whole numbers, critical days from
-// the zeros of the cycle, values from the sine.
+// the signs of the cycle, values from the sine.
 #pragma once
 
 #include <chrono>
@@ -47,11 +47,21 @@ inline int64_t count(Date later, Date earlier, bool calendar) {
 
 inline double value(int64_t n, int period) { return std::sin(2 * std::numbers::pi * static_cast<double>(n) / period); }
 
-// Critical: a zero k P / 2 of the cycle lies in [n, n + 1).
-inline bool critical(int64_t n, int period) {
-  const int64_t twice = 2 * n;
-  const int64_t k = twice >= 0 ? (twice + period - 1) / period : -((-twice) / period);  // ceil(2n / P)
-  return k * period < twice + 2;
+// The day after x.
+inline Date next(Date x) { return date(days(x) + chr::days{1}); }
+
+// Critical, from the sine: the cycle is at zero on the day of count n, or its sign changes
+// between that day and the next (count next). Zeros lie P / 2 >= 11.5 days apart, so a step of
+// at most two days holds one at most; a zero on the next day itself is the next day's.
+inline bool critical(int64_t n, int64_t next, int period) {
+  const double zero = 1e-6;  // no other value comes near: the smallest is sin(pi / 53), 0.059
+  const double a = value(n, period), b = value(next, period);
+  if (std::fabs(a) < zero) return true;
+  return std::fabs(b) >= zero && (a > 0) != (b > 0);
+}
+// The same for the day d of a person born on birth, on the calendar or the original count.
+inline bool critical(Date d, Date birth, bool calendar, int period) {
+  return critical(count(d, birth, calendar), count(next(d), birth, calendar), period);
 }
 
 constexpr int kPeriods[7] = {23, 28, 33, 38, 43, 48, 53};

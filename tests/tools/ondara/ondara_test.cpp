@@ -154,7 +154,7 @@ TEST(ondara_critical, every_critical_day_against_the_model) {
       std::string names;
       int k = 0;
       for (int c = 0; c < 7; ++c) {
-        if (model::critical(n, model::kPeriods[c])) {
+        if (model::critical(d, birth, calendar, model::kPeriods[c])) {
           names += std::string(names.empty() ? "" : " + ") + model::kNames[c];
           ++k;
         }
@@ -172,6 +172,18 @@ TEST(ondara_critical, every_critical_day_against_the_model) {
   }
 }
 
+TEST(ondara_critical, a_zero_inside_a_count_the_original_count_skips) {
+  // For 15-1-1960 the original count goes from 24821 on 31-12-2027 to 24823 on 1-1-2028, the
+  // emotional value from +0.222521 to -0.222521: 31-12-2027 is its critical day, and only it.
+  Folder f;
+  const Result r = run(f.path, {"critical", "15-1-1960", "--from", "20-12-2027", "--to", "10-1-2028", "--count", "original",
+                                "--cycles", "emotional"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 2u) << r.out;
+  EXPECT_EQ(split(r.lines[1])[0], "31-12-2027");
+  EXPECT_EQ(split(r.lines[1])[2], "24821");
+}
+
 TEST(ondara_critical, next_double_or_triple_days) {
   Folder f;
   const Result r = run(f.path, {"critical", "15-1-1960", "--next", "4", "--from", "1-3-1994"});
@@ -181,9 +193,8 @@ TEST(ondara_critical, next_double_or_triple_days) {
   auto day = model::days({1994, 3, 1});
   for (size_t i = 1; i <= 4; ++i) {
     for (;; day += std::chrono::days{1}) {
-      const int64_t n = model::original_count(model::date(day), {1960, 1, 15});
       int k = 0;
-      for (int c = 0; c < 3; ++c) k += model::critical(n, model::kPeriods[c]);
+      for (int c = 0; c < 3; ++c) k += model::critical(model::date(day), {1960, 1, 15}, false, model::kPeriods[c]);
       if (k >= 2) break;
     }
     EXPECT_EQ(split(r.lines[i])[0], model::text(model::date(day)));
@@ -244,11 +255,10 @@ TEST(ondara_calendar, read_back_by_an_independent_icalendar_reader) {
   const char* const marks[4] = {"", "", " (double)", " (triple)"};
   for (auto day = model::days({1994, 1, 1}); day <= model::days({1994, 3, 31}); day += std::chrono::days{1}) {
     const model::Date d = model::date(day);
-    const int64_t n = model::original_count(d, {1960, 1, 15});
     std::string names;
     int k = 0;
     for (int c = 0; c < 3; ++c) {
-      if (model::critical(n, model::kPeriods[c])) {
+      if (model::critical(d, {1960, 1, 15}, false, model::kPeriods[c])) {
         names += std::string(names.empty() ? "" : " + ") + model::kNames[c];
         ++k;
       }
@@ -356,7 +366,7 @@ TEST(ondara, help_and_version) {
     EXPECT_EQ(help.status, 0) << sub;
     EXPECT_NE(help.out.find(std::string("ondara ") + sub), std::string::npos) << help.out;
   }
-  EXPECT_NE(run(f.path, {"critical", "--help"}).out.find("strictly between 2n and 2n+2"), std::string::npos);
+  EXPECT_NE(run(f.path, {"critical", "--help"}).out.find("strictly between 2n and 2n'"), std::string::npos);
 }
 
 TEST(ondara_archive, add_keeps_every_other_byte) {
@@ -467,7 +477,7 @@ TEST(ondara_today, everyone_sorted_by_the_mean_with_the_left_out_lines_named) {
     std::string critical;
     for (int c = 0; c < 3; ++c) {
       sum += model::value(n, model::kPeriods[c]);
-      if (model::critical(n, model::kPeriods[c])) critical += std::string(critical.empty() ? "" : " + ") + model::kNames[c];
+      if (model::critical({1994, 3, 1}, it->second, false, model::kPeriods[c])) critical += std::string(critical.empty() ? "" : " + ") + model::kNames[c];
     }
     const double mean = std::strtod(cells[6].c_str(), nullptr);
     EXPECT_NEAR(mean, sum / 3, 5.1e-7) << cells[0];
@@ -492,9 +502,8 @@ TEST(ondara_critical, everyone_one_row_a_person_and_day) {
   std::vector<std::string> expected;
   for (const auto& [name, birth] : shown) {
     for (auto day = model::days({2000, 1, 1}); day <= model::days({2000, 1, 31}); day += std::chrono::days{1}) {
-      const int64_t n = model::original_count(model::date(day), birth);
       int k = 0;
-      for (int c = 0; c < 3; ++c) k += model::critical(n, model::kPeriods[c]);
+      for (int c = 0; c < 3; ++c) k += model::critical(model::date(day), birth, false, model::kPeriods[c]);
       if (k > 0) expected.push_back(name + "," + model::text(birth) + "," + model::text(model::date(day)));
     }
   }
@@ -536,7 +545,7 @@ TEST(ondara_together, good_and_critical_days_against_the_model) {
         bool all_above = true, any_critical = false;
         for (int c = 0; c < 3; ++c) {
           all_above = all_above && model::value(n, model::kPeriods[c]) > 1e-12;
-          any_critical = any_critical || model::critical(n, model::kPeriods[c]);
+          any_critical = any_critical || model::critical(d, birth, false, model::kPeriods[c]);
         }
         if (all_above) good += std::string(goods++ ? "; " : "") + name;
         if (any_critical) critical += std::string(criticals++ ? "; " : "") + name;
