@@ -52,6 +52,7 @@ struct Waiting {
   int quiet_polls = 0;          // polls in a row that began with nothing new
   bool tick_read = false;       // the tick clock was read during them
   long ticks = -1;              // the tick clock's value at its last read
+  int polls_since_tick_read = 0;  // polls since the tick clock was last read
 };
 Waiting waiting;
 
@@ -146,6 +147,7 @@ void poll_host() {
   }
   waiting.news_seen = waiting.news;
   waiting.generation_seen = generation;
+  if (waiting.polls_since_tick_read < kQuietPolls + 1) ++waiting.polls_since_tick_read;
   if (polls.depth == 0) polls.unpolled += since(polls.last_end, host::now_ms());
   ++polls.depth;
   struct End {
@@ -177,7 +179,13 @@ bool program_waiting(uint64_t* until_ms) {
   if (waiting.tick_read) {
     // The first millisecond at which the tick clock reads one more.
     const uint64_t next_tick = (static_cast<uint64_t>(waiting.ticks + 1) * 10000 + 181) / 182;
-    until = std::min(until, next_tick);
+    if (next_tick <= host::now_ms() && waiting.polls_since_tick_read > kQuietPolls) {
+      // That tick has come and the program has polled on without reading the clock: it reads
+      // it no more (a loop that read it once, and ended within the same tick).
+      waiting.tick_read = false;
+    } else {
+      until = std::min(until, next_tick);
+    }
   }
   *until_ms = until;
   return true;
@@ -233,6 +241,7 @@ long bios_ticks() {
   if (ticks != platform::waiting.ticks) ++platform::waiting.news;
   platform::waiting.ticks = ticks;
   platform::waiting.tick_read = true;
+  platform::waiting.polls_since_tick_read = 0;
   return ticks;
 }
 

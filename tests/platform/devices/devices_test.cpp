@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include "platform/host.h"
 #include "platform/hosts/script/script_host.h"
 #include "platform/devices/pc.h"
 
@@ -34,6 +37,59 @@ TEST(bios_ticks, counts_18_2_ticks_a_second) {
       return 0;
     }, nullptr);
     EXPECT_EQ(ticks_seen[0], c.ticks) << c.delay_ms;
+  }
+}
+
+// What program_waiting said after a program's polls, and the virtual time then.
+struct WaitSeen {
+  bool waiting;
+  uint64_t until_ms, now_ms;
+  long ticks;
+};
+WaitSeen wait_seen;
+
+TEST(program_waiting, names_the_next_tick_only_while_the_program_reads_the_clock) {
+  // A loop that read the clock once and ended (the month buttons' after a release) must not
+  // leave a tick in the past as the moment to wake at: a host would then wake at every poll.
+  // A program still reading it is told its next tick, always in the future.
+  struct Case {
+    const char* what;
+    int (*entry)();
+    bool tick_named;
+  };
+  static const Case cases[] = {
+      {"read twice within a tick, then 200 polls of the keyboard", [] {
+         bios_ticks();
+         wait_seen.ticks = bios_ticks();  // the same tick: nothing new for the program
+         for (int i = 0; i < 200; ++i) kbhit();
+         wait_seen.waiting = platform::program_waiting(&wait_seen.until_ms);
+         wait_seen.now_ms = host::now_ms();
+         return 0;
+       }, false},
+      {"read at every other poll", [] {
+         for (int i = 0; i < 200; ++i) {
+           kbhit();
+           wait_seen.ticks = bios_ticks();
+         }
+         kbhit();
+         wait_seen.waiting = platform::program_waiting(&wait_seen.until_ms);
+         wait_seen.now_ms = host::now_ms();
+         return 0;
+       }, true},
+  };
+  for (const Case& c : cases) {
+    wait_seen = {};
+    platform::Script script;
+    script.wait(10000);
+    platform::run_script(script, c.entry, nullptr);
+    ASSERT_TRUE(wait_seen.waiting) << c.what;
+    if (c.tick_named) {
+      // 18.2 ticks a second: tick n + 1 begins at the first millisecond at or past (n + 1) / 18.2 s.
+      EXPECT_EQ(wait_seen.until_ms, static_cast<uint64_t>((wait_seen.ticks + 1) * 10000 + 181) / 182) << c.what;
+      EXPECT_GT(wait_seen.until_ms, wait_seen.now_ms) << c.what;
+    } else {
+      EXPECT_EQ(wait_seen.until_ms, UINT64_MAX) << c.what;
+    }
   }
 }
 
