@@ -13,7 +13,9 @@
 #     the peak resident memory of a whole run.
 #   - the English web page in Chromium (tests/platform/hosts/web/page_test.mjs --only idle):
 #     its renderer's processor use and wake-ups while it waits on the main screen for 10 s,
-#     when the browser test's pages are built (make test builds them).
+#     the main thread's share after clicks on each toolbar button, a chart and in each dialog
+#     (the worst of them), and the blinking cursor's main thread share and canvas rows, when
+#     the browser test's pages are built (make test builds them).
 # The graphics library's own benchmark (bench/graphics_bench.cpp) follows, for reference.
 # Exit status 0 when every figure was measured; with BENCH_STRICT=1, also only when every
 # target was met.
@@ -103,6 +105,19 @@ value = float(figures["idle_cpu_percent"])
 ok = value < 0.5
 print(f"{'web page idle, main screen, % of one core':46} {value:9.2f} {0.5:>7}  {'ok' if ok else 'MISSED'}")
 print(f"web page wake-ups a second while idle: {float(figures['wakeups_per_second']):.1f}")
+try:
+    after = dict(line.split() for line in open(sys.argv[1].replace("idle.txt", "input_idle.txt")) if line.strip())
+except OSError:
+    after = None
+if after:
+    worst = float(after["idle_after_input_percent"])
+    after_ok = worst < 0.5
+    ok = ok and after_ok
+    print(f"{'web page idle after input, worst, % main th.':46} {worst:9.2f} {0.5:>7}  {'ok' if after_ok else 'MISSED'}")
+    print(f"web page blinking cursor: {float(after['blink_main_thread_percent']):.2f} % of the main thread, "
+          f"{float(after['blink_rows_per_second']):.1f} canvas rows a second (a whole frame is 480 rows)")
+else:
+    print("web page idle after input: not measured")
 sys.exit(1 if not ok and sys.argv[2] == "1" else 0)
 PY
   else

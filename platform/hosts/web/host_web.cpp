@@ -56,8 +56,8 @@
 extern "C" {
 // The canvas "#screen" with a 2D context and a 640 x 480 picture; 0 when there is none.
 int web_canvas_open(void);
-// Shows 640 x 480 RGBA bytes on the canvas, noting when (page time in ms).
-void web_canvas_show(const uint8_t* rgba);
+// Shows rows y1..y2 of 640 x 480 RGBA bytes on the canvas, noting when (page time in ms).
+void web_canvas_show(const uint8_t* rgba, int y1, int y2);
 // Graphics mode off: the canvas goes black, as the PC's screen does in text mode.
 void web_canvas_close(void);
 // The frame pixel under a point of the page (client coordinates); 0 when there is no canvas.
@@ -118,8 +118,11 @@ struct Web {
   double last_yield_ms = 0;           // when the program last let the page run
   bool text_entry = false;            // the page was last told that a text field is open
   bool (*date_reader)(const char*, int*, int*, int*) = nullptr;  // the rule for ?date=
-  std::vector<uint8_t> indices = std::vector<uint8_t>(platform::kFramePixels);
+  bool whole = true;                  // the next present shows every row (a new canvas)
+  bool touch = false;                 // the last pointer was a finger: no pointer is drawn
+  std::vector<uint8_t> indices = std::vector<uint8_t>(platform::kFramePixels);  // composed rows
   std::vector<uint32_t> rgba = std::vector<uint32_t>(platform::kFramePixels);  // presented
+  std::vector<uint8_t> view_indices = std::vector<uint8_t>(platform::kFramePixels);
   std::vector<uint32_t> view = std::vector<uint32_t>(platform::kFramePixels);  // for the page
 };
 Web web;
@@ -145,23 +148,60 @@ int64_t now_us() { return static_cast<int64_t>(now() * 1000); }
 
 
 
-// The frame through the current palette as RGBA bytes (little-endian 0xAABBGGRR words).
-void frame_rgba(bool with_pointer, uint32_t* out) {
-  platform::compose_display(web.indices.data(), with_pointer);
-  uint32_t lut[16];
+// The current palette as RGBA words (little-endian 0xAABBGGRR).
+void rgba_palette(uint32_t lut[16]) {
   for (int i = 0; i < 16; ++i) {
     const uint32_t c = platform::palette_colour(i);  // 0xRRGGBB
     lut[i] = 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
   }
-  for (int i = 0; i < platform::kFramePixels; ++i) out[i] = lut[web.indices[i] & 15];
 }
 
+// The whole frame through the current palette as RGBA bytes, for the page and the downloads.
+void frame_rgba(bool with_pointer, uint32_t* out) {
+  platform::compose_display(web.view_indices.data(), with_pointer);
+  uint32_t lut[16];
+  rgba_palette(lut);
+  for (int i = 0; i < platform::kFramePixels; ++i) out[i] = lut[web.view_indices[i] & 15];
+}
+
+// Shows the frame with the pointer (none after a touch). Only the rows that drawings and the pointer marked since
+// the last present (take_changed_rows()) are composed, and of them only the rows whose colours
+// differ from the canvas's go to it (a blinking cursor is a few rows, not a frame).
 void present() {
   const uint64_t generation = platform::display_generation();
-  frame_rgba(true, web.rgba.data());
-  web_canvas_show(reinterpret_cast<const uint8_t*>(web.rgba.data()));
+  platform::RowBand band = platform::take_changed_rows();
+  if (web.whole) band = {0, platform::kFrameHeight - 1};
+  if (!band.empty()) {
+    if (web.touch) {
+      const size_t from = static_cast<size_t>(band.y1) * platform::kFrameWidth;
+      std::memcpy(web.indices.data() + from, platform::frame_pixels() + from,
+                  static_cast<size_t>(band.y2 - band.y1 + 1) * platform::kFrameWidth);
+    } else {
+      platform::compose_display_rows(web.indices.data(), band.y1, band.y2);
+    }
+    uint32_t lut[16];
+    rgba_palette(lut);
+    constexpr int w = platform::kFrameWidth;
+    int first = -1, last = -1;
+    uint32_t row[w];
+    for (int y = band.y1; y <= band.y2; ++y) {
+      const uint8_t* in = &web.indices[static_cast<size_t>(y) * w];
+      for (int x = 0; x < w; ++x) row[x] = lut[in[x] & 15];
+      uint32_t* shown = &web.rgba[static_cast<size_t>(y) * w];
+      if (!web.whole && std::memcmp(row, shown, sizeof row) == 0) continue;
+      std::memcpy(shown, row, sizeof row);
+      if (first < 0) first = y;
+      last = y;
+    }
+    if (first >= 0) {
+      web_canvas_show(reinterpret_cast<const uint8_t*>(web.rgba.data()), first, last);
+      web.whole = false;
+      web.pacer.presented(now_us(), generation);
+      web_presented();
+      return;
+    }
+  }
   web.pacer.presented(now_us(), generation);
-  web_presented();
 }
 
 // Presents a changed frame unless one was presented less than a refresh ago.
@@ -214,12 +254,19 @@ EMSCRIPTEN_KEEPALIVE char* ondara_web_buffer() {
 }
 
 // A pointer event at a point of the page (client coordinates): kind 0 moved, 1 pressed,
-// 2 released. Outside the canvas the position is held to its edge.
-EMSCRIPTEN_KEEPALIVE void ondara_web_pointer(int kind, double client_x, double client_y) {
+// 2 released; touch 1 for a finger, 0 for a mouse or a pen. Outside the canvas the position is
+// held to its edge. After a touch the pointer is not drawn until a mouse moves again: a finger
+// needs no arrow left where it lifted.
+EMSCRIPTEN_KEEPALIVE void ondara_web_pointer(int kind, double client_x, double client_y, int touch) {
   if (!web.display) return;
   int x = 0, y = 0;
   if (!web_frame_position(client_x, client_y, &x, &y)) return;
   ++web.input_events;
+  if ((touch != 0) != web.touch) {
+    web.touch = touch != 0;
+    web.whole = true;  // the pointer's rows change
+    platform::touch_display();
+  }
   platform::mouse_host_motion(std::clamp(x, 0, platform::kFrameWidth - 1),
                               std::clamp(y, 0, platform::kFrameHeight - 1));
   if (kind == 1) {
@@ -321,6 +368,7 @@ bool open_display(char* reason, size_t reason_size) {
     return false;
   }
   web.display = true;
+  web.whole = true;
   web.pacer.set_on(true);
   present();
   return true;
@@ -328,6 +376,7 @@ bool open_display(char* reason, size_t reason_size) {
 
 void close_display() {
   web.display = false;
+  web.whole = true;
   web.pacer.set_on(false);
   web_canvas_close();
 }

@@ -16,11 +16,14 @@ mergeInto(LibraryManager.library, {
     Module.ondaraImage = context.createImageData(640, 480);
     return 1;
   },
-  // Shows 640 x 480 RGBA bytes on the canvas, noting when (page time in ms).
-  web_canvas_show: function(rgba) {
-    Module.ondaraImage.data.set(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4));
-    Module.ondaraContext.putImageData(Module.ondaraImage, 0, 0);
+  // Shows rows y1..y2 of 640 x 480 RGBA bytes on the canvas, noting when (page time in ms)
+  // and how many rows the canvas was given so far.
+  web_canvas_show: function(rgba, y1, y2) {
+    var from = y1 * 640 * 4, to = (y2 + 1) * 640 * 4;
+    Module.ondaraImage.data.set(HEAPU8.subarray(rgba + from, rgba + to), from);
+    Module.ondaraContext.putImageData(Module.ondaraImage, 0, 0, 0, y1, 640, y2 - y1 + 1);
     Module.ondaraShownAt = performance.now();
+    Module.ondaraRowsShown = (Module.ondaraRowsShown || 0) + (y2 - y1 + 1);
   },
   // Graphics mode off: the canvas goes black, as the PC's screen does in text mode.
   web_canvas_close: function() {
@@ -79,7 +82,7 @@ mergeInto(LibraryManager.library, {
     };
     var held = null;  // the pointer holding the button
     var pointer = function(kind, e) {
-      Module._ondara_web_pointer(kind, e.clientX, e.clientY);
+      Module._ondara_web_pointer(kind, e.clientX, e.clientY, e.pointerType === "touch" ? 1 : 0);
     };
     canvas.addEventListener("pointerdown", function(e) {
       if (!e.isPrimary || e.button !== 0 || held !== null) return;

@@ -22,7 +22,12 @@
 // - offline after one visit: the page starts again without the network, and "Start again"
 //   after Exit too;
 // - the idle figure: the renderer's processor use on the main screen over 10 s, from /proc,
-//   under 0.5 % of one core (written to idle.txt in the work folder for make bench).
+//   under 0.5 % of one core (written to idle.txt in the work folder for make bench);
+// - asleep after every input (English page): the main thread's share after clicks on each toolbar button,
+//   after a chart and in each dialog under 0.5 %, and a blinking cursor giving the canvas
+//   fewer than a frame's 480 rows a second (written to input_idle.txt for make bench, with the
+//   blinking cursor's main thread figure);
+// - on the phone, no pointer drawn after a tap until a mouse moves.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -194,6 +199,26 @@ async function phone(browser, url, o, work, fail) {
     for (let i = 0; i < W * H; ++i) if (got[i * 4] !== ref[i * 4] || got[i * 4 + 1] !== ref[i * 4 + 1] || got[i * 4 + 2] !== ref[i * 4 + 2]) ++differ;
     if (differ) fail(`phone: the drawn chart differs from the replay's in ${differ} pixels`);
     else console.log('phone: the typed entry charted, identical to the replay');
+
+    // After the taps the canvas shows no pointer (it is the frame without it); a mouse moved
+    // over the canvas brings the pointer back.
+    const canvasAgainst = (withPointer) => page.evaluate((wp) => {
+      const c = document.getElementById('screen');
+      const shown = c.getContext('2d').getImageData(0, 0, 640, 480).data;
+      const p = Module._ondara_web_frame(wp);
+      const frame = Module.HEAPU8.subarray(p, p + 640 * 480 * 4);
+      let n = 0;
+      for (let i = 0; i < shown.length; i += 4) if (shown[i] !== frame[i] || shown[i + 1] !== frame[i + 1] || shown[i + 2] !== frame[i + 2]) ++n;
+      return n;
+    }, withPointer);
+    const afterTouch = await canvasAgainst(0);
+    if (afterTouch) fail(`phone: after the taps the canvas differs from the frame without the pointer in ${afterTouch} pixels`);
+    await page.mouse.move(...at(box, [200, 300]));
+    await page.waitForTimeout(300);
+    const afterMouse = await canvasAgainst(1);
+    const mouseNoPointer = await canvasAgainst(0);
+    if (afterMouse || !mouseNoPointer) fail(`phone: after a mouse move the canvas differs from the frame with the pointer in ${afterMouse} pixels`);
+    else if (!afterTouch) console.log('phone: no pointer drawn after a tap, drawn again after a mouse move');
 
     // The accessibility tree and the live region after the chart.
     const { nodes } = await cdp.send('Accessibility.getFullAXTree');
@@ -408,6 +433,75 @@ async function offline(browser, url, o, fail) {
   }
 }
 
+// The main thread's busy share (Chromium's TaskDuration) and the canvas rows shown, per second
+// of a quiet stretch of ms after a settling second.
+async function quietFigures(page, cdp, ms) {
+  const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  await page.waitForTimeout(1000);
+  const a = await metric();
+  const rowsA = await page.evaluate(() => Module.ondaraRowsShown || 0);
+  await page.waitForTimeout(ms);
+  const b = await metric();
+  const rowsB = await page.evaluate(() => Module.ondaraRowsShown || 0);
+  const seconds = b.Timestamp - a.Timestamp;
+  return { percent: (b.TaskDuration - a.TaskDuration) / seconds * 100, rows: (rowsB - rowsA) / seconds };
+}
+
+// Asleep after every kind of input: the main thread's share on each screen after clicks on
+// each toolbar button, after a chart and in each dialog stays under the idle target, and a
+// blinking cursor gives the canvas only the rows it changed. Figures into input_idle.txt.
+async function idleAfterInput(browser, url, o, work, fail) {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1100 } });
+  const page = await context.newPage();
+  try {
+    await page.goto(url);
+    await ready(page);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const box = await page.locator('#screen').boundingBox();
+    const click = async (p, wait = 300) => {
+      await page.mouse.click(...at(box, p));
+      await page.waitForTimeout(wait);
+    };
+    const key = async (name) => {
+      await page.keyboard.press(name);
+      await page.waitForTimeout(300);
+    };
+    // Each step, then the figures of the screen it leaves.
+    const steps = [
+      ['the main screen', () => click([330, 245], 1500)],
+      ['three clicks on >>', async () => { for (let i = 0; i < 3; ++i) await click([140, 412]); }],
+      ['three clicks on <<', async () => { for (let i = 0; i < 3; ++i) await click([70, 412]); }],
+      ['Draw with nobody chosen', () => click([105, 442], 800)],
+      ['the archive dialog', () => click([547, 442], 800)],
+      ['a person picked', () => click([400, 235], 800)],
+      ['a chart', () => click([105, 442], 1500)],
+      ['the setup dialog', () => click([35, 30], 800)],
+      ['the setup dialog closed by a key', () => key('Escape')],
+    ];
+    let worst = 0;
+    for (const [what, act] of steps) {
+      await act();
+      const f = await quietFigures(page, cdp, 2000);
+      worst = Math.max(worst, f.percent);
+      console.log(`idle after ${what}: ${f.percent.toFixed(3)} % of the main thread`);
+      if (f.percent >= IDLE_TARGET_PERCENT) fail(`idle after ${what}: ${f.percent.toFixed(2)} % of the main thread, not under ${IDLE_TARGET_PERCENT} %`);
+    }
+    // The forecast field open: its cursor blinks about eleven times a second, each time a frame
+    // to show (its main thread figure is for make bench). A whole frame is 480 rows; the cursor
+    // is eight of them.
+    await click([370, 442], 500);
+    const blink = await quietFigures(page, cdp, 3000);
+    console.log(`the blinking cursor: ${blink.percent.toFixed(3)} % of the main thread, ${blink.rows.toFixed(1)} canvas rows a second`);
+    if (!(blink.rows > 0) || blink.rows >= 480) fail(`the blinking cursor gives the canvas ${blink.rows.toFixed(1)} rows a second (a whole frame is 480)`);
+    await key('Enter');
+    fs.writeFileSync(path.join(work, 'input_idle.txt'),
+                     `idle_after_input_percent ${worst.toFixed(3)}\nblink_main_thread_percent ${blink.percent.toFixed(3)}\nblink_rows_per_second ${blink.rows.toFixed(1)}\n`);
+  } finally {
+    await context.close();
+  }
+}
+
 // The renderers of the browser this test started: their cpu ticks and context switches (every
 // thread).
 function rendererFigures() {
@@ -505,6 +599,15 @@ async function main() {
       }
     }
     await idle(chromium, url, o, work, fail);
+    // The host is the same in both editions: the English page stands for both.
+    if (o.edition === 'en') {
+      const browser = await chromium.launch({ executablePath: o.chromium, args: launchArgs() });
+      try {
+        await idleAfterInput(browser, url, o, work, fail);
+      } finally {
+        await browser.close();
+      }
+    }
   } finally {
     child.kill();
   }
