@@ -12,7 +12,7 @@ packages=(
   hershey-fonts-data console-setup-linux
   xvfb xdotool x11-utils x11-apps xauth
   clang libclang-rt-14-dev
-  python3 desktop-file-utils
+  python3 desktop-file-utils gettext locales po4a dbus python3-dbus python3-gi
   emscripten chromium
   libcli11-dev nlohmann-json3-dev libical-dev libcairo2-dev
   python3-icalendar poppler-utils imagemagick cups cups-client cups-bsd bash-completion

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "tests/support/command.h"
+#include "tests/support/locales.h"
 
 namespace fs = std::filesystem;
 
@@ -137,6 +138,19 @@ TEST(install, puts_programs_entries_and_icons_where_the_system_looks) {
   said = run(start, &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(said, home.string() + "\n--archive\n" + home.string() + "/NOMI.RTM\n");
+  // The catalogues travel with the programs: the staged tree, moved elsewhere, still speaks
+  // German under a German locale.
+  for (const char* language : {"de", "en", "es", "fr", "it", "pt_BR"}) {
+    EXPECT_TRUE(fs::is_regular_file(root / "share/locale" / language / "LC_MESSAGES/ondara.mo")) << language;
+  }
+  const fs::path moved = stage.string() + "-moved";
+  fs::remove_all(moved);
+  fs::rename(stage, moved);
+  ASSERT_FALSE(test_support::locale_folder().empty()) << "localedef failed";
+  said = run(test_support::locale_env("de_DE") + " " + quoted(moved / "usr/local/bin/ondara") + " --help", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(said.find("Aufruf: ondara"), std::string::npos) << said;
+  fs::rename(moved, stage);
   if (!::testing::Test::HasFailure()) fs::remove_all(stage);
 }
 

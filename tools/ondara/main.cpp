@@ -8,17 +8,21 @@
 #include <string>
 
 #include "app/version.h"
+#include "platform/hosts/messages.h"
+#include "tools/ondara/cli_texts.h"
 #include "tools/ondara/commands.h"
 #include "tools/ondara/common.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"ondara: biorhythm tables, critical days, compatibility, calendars and the names archive.\n"
-               "Dates are read as the program reads them: 15-1-1960, 15/1/1960, \"15 GEN 1960\"."};
+  messages::follow_locale();
+  CLI::App app{std::string(_("ondara: biorhythm tables, critical days, compatibility, calendars and the names "
+                             "archive.")) +
+               "\n" + _("Dates are read as the program reads them: 15-1-1960, 15/1/1960, \"15 GEN 1960\".")};
   app.name("ondara");
-  app.set_version_flag("--version", std::string("ondara ") + ONDARA_VERSION);
+  ondara_cli::translate_cli_texts(app, std::string("ondara ") + ONDARA_VERSION);
   app.require_subcommand(1);
-  app.footer("Each subcommand has its --help. Status 0 on success, 1 for a wrong input or output "
-             "(archive, person, file), 2 for a wrong command line.");
+  app.footer(_("Each subcommand has its --help. Status 0 on success, 1 for a wrong input or output "
+               "(archive, person, file), 2 for a wrong command line."));
 
   ondara_cli::add_commands(app);
 
@@ -26,20 +30,22 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
-    std::string message = e.what();
+    std::string message = ondara_cli::cli_error_text(e);
     if (argc > 1 && argv[1][0] != '-') {
       bool known = false;
       for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
         known = known || sub->get_name() == argv[1];
       }
       if (!known) {
-        message = std::string("no such subcommand: \"") + argv[1] + "\"";
+        char text[512];
+        std::snprintf(text, sizeof text, _("no such subcommand: \"%s\""), argv[1]);
+        message = text;
       }
     }
     for (char& c : message) {
       if (c == '\n') c = ' ';
     }
-    std::fprintf(stderr, "ondara: %s (ondara --help tells more)\n", message.c_str());
+    std::fprintf(stderr, _("ondara: %s (ondara --help tells more)\n"), message.c_str());
     return ondara_cli::kStatusUsage;
   }
   try {

@@ -1,0 +1,86 @@
+// The gettext text domain "ondara": its catalogues found relative to the running program.
+#include "platform/hosts/messages.h"
+
+#include <libintl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace messages {
+
+namespace {
+
+constexpr const char* kDomain = "ondara";
+
+std::string& folder() {
+  static std::string path;  // set once, at the start of main
+  return path;
+}
+
+// The program's own folder, from /proc/self/exe ("" when it cannot be read).
+std::filesystem::path program_folder() {
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : exe.parent_path();
+}
+
+// The first of the places a catalogue folder can be, seen from the program, that exists.
+std::string find_catalogues() {
+  const std::filesystem::path bin = program_folder();
+  if (bin.empty()) return {};
+  const std::filesystem::path candidates[] = {
+      bin / ".." / "share" / "locale",        // PREFIX/bin
+      bin / ".." / ".." / "share" / "locale",  // PREFIX/libexec/ondara
+      bin / "locale",                          // the build tree
+  };
+  for (const std::filesystem::path& place : candidates) {
+    std::error_code error;
+    if (std::filesystem::exists(place / "it" / "LC_MESSAGES" / "ondara.mo", error)) {
+      return std::filesystem::weakly_canonical(place, error).string();
+    }
+  }
+  return {};
+}
+
+void bind() {
+  folder() = find_catalogues();
+  if (!folder().empty()) bindtextdomain(kDomain, folder().c_str());
+  bind_textdomain_codeset(kDomain, "UTF-8");
+  textdomain(kDomain);
+}
+
+}  // namespace
+
+void follow_locale() {
+  std::setlocale(LC_MESSAGES, "");
+  bind();
+}
+
+void use_language(const char* language) {
+  // LANGUAGE chooses the catalogue; it counts only under a locale other than "C", and
+  // C.UTF-8 is always there.
+  setenv("LANGUAGE", language, 1);
+  std::setlocale(LC_MESSAGES, "C.UTF-8");
+  bind();
+}
+
+const std::string& catalogue_folder() { return folder(); }
+
+const char* translate(const char* message) { return dgettext(kDomain, message); }
+
+const char* translate(const char* context, const char* message) {
+  // gettext keeps a context as "context\004message".
+  std::string key = std::string(context) + '\004' + message;
+  const char* found = dgettext(kDomain, key.c_str());
+  return found == key.c_str() ? message : found;
+}
+
+const char* translate_plural(const char* singular, const char* plural, unsigned long n) {
+  return dngettext(kDomain, singular, plural, n);
+}
+
+}  // namespace messages

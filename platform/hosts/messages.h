@@ -1,0 +1,42 @@
+// The programs' messages in the user's language, through gettext (text domain "ondara").
+//
+// Usage:
+//   messages::follow_locale();          // at the start of main: LC_MESSAGES / LANG choose
+//   std::puts(_("Usage"));              // a message looked up in the catalogue
+//   const char* name = P_("weekday", "Monday");   // a message with a context
+//   static const char* const kept[] = {N_("physical")};  // marked, looked up later with _()
+//
+// The catalogues are found beside the program: PREFIX/share/locale for a program in
+// PREFIX/bin or PREFIX/libexec/ondara (so an installation under any prefix, staged or moved,
+// finds its own), the build tree's locale/ folder for a program run where it was built.
+#pragma once
+
+#include <string>
+
+namespace messages {
+
+// Messages in the language the environment chooses (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).
+// Only LC_MESSAGES is taken from the environment: numbers and dates keep the C locale's form.
+void follow_locale();
+// Messages in one language whatever the locale ("it", "en"): the window programs speak their
+// edition's.
+void use_language(const char* language);
+// The folder the catalogues are read from ("" when none was found).
+const std::string& catalogue_folder();
+
+// The message's translation (or the message itself when the catalogue lacks it).
+[[gnu::format_arg(1)]] const char* translate(const char* message);
+// The same for a message with a context that tells its use ("weekday", "cycle"...).
+const char* translate(const char* context, const char* message);
+// The singular or plural message for n.
+const char* translate_plural(const char* singular, const char* plural, unsigned long n);
+
+}  // namespace messages
+
+// The markers that xgettext reads (po/CMakeLists.txt passes the same keywords).
+[[gnu::format_arg(1)]] inline const char* _(const char* message) { return messages::translate(message); }
+inline const char* P_(const char* context, const char* message) { return messages::translate(context, message); }
+inline const char* NP_(const char* singular, const char* plural, unsigned long n) {
+  return messages::translate_plural(singular, plural, n);
+}
+#define N_(message) message

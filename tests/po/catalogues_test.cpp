@@ -1,0 +1,103 @@
+// The translations: every catalogue complete (no untranslated or fuzzy message), holding every
+// message of the template made from the sources, its format strings taking what the
+// template's take; and the programs of the build tree speaking each language under its locale.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/command.h"
+#include "tests/support/locales.h"
+
+namespace {
+
+using test_support::command_output;
+using test_support::shell_quoted;
+
+std::vector<std::string> languages() {
+  std::istringstream words(ONDARA_LINGUAS);
+  std::vector<std::string> result;
+  for (std::string w; words >> w;) result.push_back(w);
+  return result;
+}
+
+std::string po_file(const std::string& language) { return std::string(ONDARA_PO_DIR) + "/" + language + ".po"; }
+
+TEST(catalogue, lists_the_six_languages) {
+  EXPECT_EQ(languages(), (std::vector<std::string>{"de", "en", "es", "fr", "it", "pt_BR"}));
+}
+
+TEST(catalogue, each_is_complete_checked_and_matches_the_template) {
+  for (const std::string& language : languages()) {
+    int status = 0;
+    // msgfmt --check: the header, and each c-format message's directives as in the msgid.
+    const std::string said = command_output(
+        "msgfmt --check --statistics -o /dev/null " + shell_quoted(po_file(language)) + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << language << ": " << said;
+    EXPECT_EQ(said.find("untranslated"), std::string::npos) << language << ": " << said;
+    EXPECT_EQ(said.find("fuzzy"), std::string::npos) << language << ": " << said;
+    EXPECT_NE(said.find("translated message"), std::string::npos) << language << ": " << said;
+    // msgcmp: every message of the template (made from today's sources) is in the catalogue.
+    const std::string compared = command_output(
+        "msgcmp " + shell_quoted(po_file(language)) + " " + shell_quoted(ONDARA_POT) + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << language << ": " << compared;
+  }
+}
+
+TEST(catalogue, a_format_differing_from_the_template_is_caught) {
+  // The check above would pass a catalogue whose msgfmt --check is lax: a translation that
+  // drops a %s must fail it.
+  const std::string folder = std::filesystem::temp_directory_path() / ("ondara-po-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  test_support::command_output("printf '%s\\n' 'msgid \"\"' 'msgstr \"Content-Type: text/plain; charset=UTF-8\\\\n\"' "
+                               "'' '#, c-format' 'msgid \"%s not found\"' 'msgstr \"nicht gefunden\"' > " +
+                               shell_quoted(folder + "/bad.po"));
+  int status = 0;
+  command_output("msgfmt --check -o /dev/null " + shell_quoted(folder + "/bad.po") + " 2>&1", &status);
+  EXPECT_NE(status, 0);
+  std::filesystem::remove_all(folder);
+}
+
+struct Spoken {
+  const char* locale;
+  const char* usage;       // the help's first heading
+  const char* subcommands; // the list's heading
+  const char* unknown;     // the start of the error for an unknown subcommand
+};
+
+TEST(catalogue, ondara_speaks_the_locales_language) {
+  ASSERT_FALSE(test_support::locale_folder().empty()) << "localedef failed";
+  const Spoken table[] = {
+      {"en_US", "Usage: ondara", "Subcommands:", "ondara: no such subcommand: \"frob\""},
+      {"it_IT", "Uso: ondara", "Sottocomandi:", "ondara: sottocomando inesistente: «frob»"},
+      {"de_DE", "Aufruf: ondara", "Unterbefehle:", "ondara: kein solcher Unterbefehl: „frob“"},
+      {"fr_FR", "Utilisation: ondara", "Sous-commandes:", "ondara : sous-commande inconnue : « frob »"},
+      {"es_ES", "Uso: ondara", "Subcomandos:", "ondara: no existe el subcomando «frob»"},
+      {"pt_BR", "Uso: ondara", "Subcomandos:", "ondara: subcomando inexistente: \"frob\""},
+  };
+  for (const Spoken& s : table) {
+    const std::string env = test_support::locale_env(s.locale) + " ";
+    int status = 0;
+    const std::string help = command_output(env + shell_quoted(ONDARA_PATH) + " --help", &status);
+    EXPECT_EQ(status, 0) << s.locale;
+    EXPECT_NE(help.find(s.usage), std::string::npos) << s.locale << "\n" << help;
+    EXPECT_NE(help.find(s.subcommands), std::string::npos) << s.locale << "\n" << help;
+    const std::string error = command_output(env + shell_quoted(ONDARA_PATH) + " frob 2>&1", &status);
+    EXPECT_EQ(status, 2) << s.locale;
+    EXPECT_EQ(error.rfind(s.unknown, 0), 0u) << s.locale << "\n" << error;
+  }
+}
+
+TEST(catalogue, a_locale_without_catalogue_or_the_c_locale_gives_english) {
+  for (const char* env : {"env -u LANGUAGE LC_ALL=C", "env -u LANGUAGE LC_ALL=C.UTF-8", "env LANGUAGE= LC_ALL=ja_JP.UTF-8"}) {
+    const std::string help = command_output(std::string(env) + " " + shell_quoted(ONDARA_PATH) + " --help");
+    EXPECT_NE(help.find("Usage: ondara [OPTIONS] SUBCOMMAND"), std::string::npos) << env << "\n" << help;
+  }
+}
+
+}  // namespace

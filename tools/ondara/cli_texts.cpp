@@ -1,0 +1,110 @@
+// CLI11 writes its help and its errors in English; its formatter takes our labels, and its
+// error messages are read back by pattern and written again in the user's language.
+#include "tools/ondara/cli_texts.h"
+
+#include <cstdio>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/hosts/messages.h"
+
+namespace ondara_cli {
+
+namespace {
+
+// The headings CLI11 takes from group names rather than labels.
+class TranslatedFormatter : public CLI::Formatter {
+ public:
+  std::string make_group(std::string group, bool is_positional, std::vector<const CLI::Option*> opts) const override {
+    return CLI::Formatter::make_group(_(group.c_str()), is_positional, std::move(opts));
+  }
+  std::string make_subcommands(const CLI::App* app, CLI::AppFormatMode mode) const override {
+    std::string text = CLI::Formatter::make_subcommands(app, mode);
+    const std::string english = "\nSubcommands:\n";
+    if (text.compare(0, english.size(), english) == 0) {
+      text.replace(0, english.size(), std::string("\n") + _("Subcommands") + ":\n");
+    }
+    return text;
+  }
+};
+
+// The text with each %s replaced by the next argument (%1$s, %2$s name them by place).
+std::string fill(const char* text, const std::vector<std::string>& arguments) {
+  std::string out;
+  size_t next = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (p[0] == '%' && p[1] == 's') {
+      if (next < arguments.size()) out += arguments[next++];
+      ++p;
+    } else if (p[0] == '%' && p[1] >= '1' && p[1] <= '9' && p[2] == '$' && p[3] == 's') {
+      const size_t place = static_cast<size_t>(p[1] - '1');
+      if (place < arguments.size()) out += arguments[place];
+      p += 3;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+struct ErrorPattern {
+  const char* english;  // CLI11's message, as a regular expression
+  const char* message;  // ours, marked for translation, its %s the expression's groups
+};
+
+}  // namespace
+
+void translate_cli_texts(CLI::App& app, const std::string& version) {
+  auto formatter = std::make_shared<TranslatedFormatter>();
+  const char* const labels[][2] = {
+      {"Usage", N_("Usage")},         {"OPTIONS", N_("OPTIONS")},       {"SUBCOMMAND", N_("SUBCOMMAND")},
+      {"SUBCOMMANDS", N_("SUBCOMMANDS")}, {"Positionals", N_("Positionals")}, {"REQUIRED", N_("REQUIRED")},
+      {"Needs", N_("Needs")},         {"Excludes", N_("Excludes")},     {"Env", N_("Env")},
+      {"TEXT", N_("TEXT")},           {"INT", N_("INT")},               {"UINT", N_("UINT")},
+      {"FLOAT", N_("FLOAT")},
+  };
+  for (const auto& label : labels) formatter->label(label[0], _(label[1]));
+  // The group names CLI11 gives (translated by make_group).
+  static const char* const kGroups[] = {N_("Options")};
+  (void)kGroups;
+  app.formatter(formatter);
+  app.set_help_flag("-h,--help", _("Print this help message and exit"));
+  app.set_version_flag("--version", version, _("Display program version information and exit"));
+}
+
+std::string cli_error_text(const CLI::ParseError& error) {
+  static const ErrorPattern kPatterns[] = {
+      {"The following argument was not expected: (.*)", N_("this argument was not expected: %s")},
+      {"The following arguments were not expected: (.*)", N_("these arguments were not expected: %s")},
+      {"A subcommand is required", N_("a subcommand is required")},
+      {"(.*) is required", N_("%s is required")},
+      {"The value (.*) is not an allowed value for (.*)", N_("%2$s: %1$s is not an allowed value")},
+      {"Could not convert: (.*) = (.*)", N_("%s: %s cannot be read")},
+      {"(.*): too many inputs for a flag", N_("%s takes no value")},
+      {"(.*): Should be true/false or a number", N_("%s: true, false or a number")},
+      {"(.*): [0-9]+ required (.*) missing", N_("%s: a value (%s) is missing")},
+      {"Expected exactly ([0-9]+) arguments to (.*), got ([0-9]+)",
+       N_("%2$s takes exactly %1$s values, not %3$s")},
+      {"(.*) requires (.*)", N_("%s needs %s")},
+      {"(.*) excludes (.*)", N_("%s cannot go with %s")},
+      {"(.*) not found", N_("%s not found")},
+  };
+  std::string text = error.what();
+  for (char& c : text) {
+    if (c == '\n') c = ' ';
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  for (const ErrorPattern& pattern : kPatterns) {
+    std::smatch found;
+    if (std::regex_match(text, found, std::regex(pattern.english))) {
+      std::vector<std::string> groups;
+      for (size_t i = 1; i < found.size(); ++i) groups.push_back(found[i].str());
+      return fill(_(pattern.message), groups);
+    }
+  }
+  return text;
+}
+
+}  // namespace ondara_cli
