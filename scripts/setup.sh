@@ -15,7 +15,7 @@ packages=(
   python3 desktop-file-utils gettext locales po4a dbus python3-dbus python3-gi
   emscripten chromium
   libcli11-dev nlohmann-json3-dev libical-dev libcairo2-dev
-  python3-icalendar poppler-utils imagemagick cups cups-client cups-bsd bash-completion
+  python3-icalendar python3-pandas jq poppler-utils imagemagick cups cups-client cups-bsd bash-completion
   debhelper devscripts dpkg-dev fakeroot lintian appstream
 )
 

@@ -26,7 +26,7 @@ void run_list(ArchiveArguments& a) {
   read_archive(path);
   const std::vector<Person> people = listed_people();
   Output out(o.out);
-  Report report(out, o.output_format, "archive list");
+  Report report(out, o, "archive list");
   report.note("archive", path);
   report.note("order", "as the archive dialog shows them: by bytes, capitals first, at most 30");
   const bool it = o.language == Language::it;
@@ -35,7 +35,7 @@ void run_list(ArchiveArguments& a) {
   for (const Person& p : people) {
     report.integer(++number);
     report.text(p.name);
-    report.text(p.birth_text);
+    report.date(p.birth);
     report.end_row();
   }
   report.finish();
@@ -48,7 +48,7 @@ void run_check(ArchiveArguments& a) {
   bool limit = false;
   const std::vector<ArchiveLine> lines = read_archive(path, &limit);
   Output out(o.out);
-  Report report(out, o.output_format, "archive check");
+  Report report(out, o, "archive check");
   report.note("archive", path);
   int taken = 0, left_out = 0;
   for (const ArchiveLine& line : lines) (line.outcome == LineOutcome::taken ? taken : left_out)++;

@@ -118,6 +118,9 @@ void add_output_options(CLI::App* sub, Options& options) {
   sub->add_option("--out", options.out,
                   "write to FILE instead of standard output (whole or not at all)")
       ->type_name("FILE");
+  sub->add_flag("--comments", options.comments,
+                "CSV: the notes (what was asked, the count, what a figure means) as \"# key: text\" "
+                "lines before the header");
 }
 
 void add_cycle_options(CLI::App* sub, Options& options) {
@@ -170,6 +173,13 @@ std::string date_text(DateYMD date) {
   char text[24];
   std::snprintf(text, sizeof text, "%d-%d-%d", static_cast<int>(date.day), static_cast<int>(date.month),
                 static_cast<int>(date.year));
+  return text;
+}
+
+std::string iso_date_text(DateYMD date) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(date.year), static_cast<int>(date.month),
+                static_cast<int>(date.day));
   return text;
 }
 

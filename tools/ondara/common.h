@@ -46,6 +46,7 @@ struct Options {
   std::string count = "original";
   std::string lang = "en";
   std::string archive;             // empty: default_archive_path()
+  bool comments = false;           // CSV: the notes as "# key: text" lines before the header
 
   // Read from the texts above by resolve().
   Format output_format = Format::csv;
@@ -79,6 +80,8 @@ const char* weekday_name(int16_t weekday, Language language);
 int32_t day_number(DateYMD date);
 DateYMD date_of_day_number(int32_t number);
 std::string date_text(DateYMD date);
+// The same as ISO 8601 ("1994-03-01"), as the CSV and JSON outputs show it.
+std::string iso_date_text(DateYMD date);
 int16_t weekday_of(DateYMD date);
 
 // Reads a date argument as the program reads date texts; a usage_error names the option.

@@ -39,16 +39,16 @@ void run_compare(CompareArguments& a) {
   const int32_t difference = first - second;
 
   Output out(o.out);
-  Report report(out, o.output_format, "compare");
+  Report report(out, o, "compare");
   for (int i = 0; i < 2; ++i) {
     const std::string key = i == 0 ? "first" : "second";
     const Person& p = people[static_cast<size_t>(i)];
-    report.note(key, p.name.empty() ? date_text(p.birth) : p.name + ", " + date_text(p.birth));
+    report.note(key, p.name.empty() ? report.date_text(p.birth) : p.name + ", " + report.date_text(p.birth));
   }
-  report.note("date", date_text(day));
+  report.note("date", day);
   report.note("count", o.count, count_description(o.day_count));
   report.note("difference", difference,
-              std::to_string(difference) + " days, the first's day count less the second's on " + date_text(day));
+              std::to_string(difference) + " days, the first's day count less the second's on " + report.date_text(day));
   report.note("method", a.method,
               cosine ? "cosine: 100 x |cos(pi x D / P)|, D the difference of the day counts"
                      : "phase: 100 x (1 - 2d / P), d the distance of the difference from the nearest multiple of P");
@@ -71,8 +71,8 @@ void run_compare(CompareArguments& a) {
     report.end_row();
   }
   report.text(it ? "media" : "mean");
-  report.text("");
-  report.text("");
+  report.missing();
+  report.missing();
   report.number(sum / static_cast<double>(o.cycle_list.size()), 1);
   report.end_row();
   report.finish();

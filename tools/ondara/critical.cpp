@@ -43,13 +43,13 @@ void run_critical(CriticalArguments& a) {
   }
 
   Output out(o.out);
-  Report report(out, o.output_format, "critical");
+  Report report(out, o, "critical");
   if (!a.everyone) {
     if (!people[0].name.empty()) report.note("name", people[0].name);
-    report.note("birth", date_text(people[0].birth));
+    report.note("birth", people[0].birth);
   }
-  report.note("from", date_text(range.first));
-  if (a.next == 0) report.note("to", date_text(range.last));
+  report.note("from", range.first);
+  if (a.next == 0) report.note("to", range.last);
   if (a.next != 0) report.note("next", a.next, "the next " + std::to_string(a.next) + " days on which two or more cycles are critical");
   report.note("count", o.count, count_description(o.day_count));
   report.note("cycles", cycle_names(o.cycle_list, o.language));
@@ -75,9 +75,9 @@ void run_critical(CriticalArguments& a) {
       if (a.next != 0 && day.cycles.size() < 2) continue;
       if (a.everyone) {
         report.text(p.name);
-        report.text(date_text(p.birth));
+        report.date(p.birth);
       }
-      report.text(date_text(day.date));
+      report.date(day.date);
       report.text(weekday_name(weekday_of(day.date), o.language));
       report.integer(day.count);
       report.text(cycle_names(day.cycles, o.language));

@@ -140,15 +140,20 @@ size_t width(const std::string& s) {
 
 }  // namespace
 
-Report::Report(Output& out, Format format, const std::string& command) : out_(out), format_(format) {
+Report::Report(Output& out, const Options& options, const std::string& command)
+    : out_(out), format_(options.output_format), comments_(options.comments) {
   document_ = nlohmann::json::object();
   note("command", "ondara " + command);
+}
+
+std::string Report::date_text(DateYMD date) const {
+  return format_ == Format::text ? ondara_cli::date_text(date) : iso_date_text(date);
 }
 
 void Report::note(const std::string& key, const nlohmann::json& value, const std::string& text) {
   switch (format_) {
     case Format::csv:
-      csv_ += "# " + key + ": " + text + "\n";
+      if (comments_) csv_ += "# " + key + ": " + text + "\n";
       break;
     case Format::json:
       document_[key] = value;
@@ -189,7 +194,11 @@ void Report::text(std::string_view cell) {
       }
       break;
     case Format::json:
-      row_[columns_[cell_].key] = std::string(cell);
+      if (cell.empty()) {
+        row_[columns_[cell_].key] = nullptr;
+      } else {
+        row_[columns_[cell_].key] = std::string(cell);
+      }
       break;
     case Format::text:
       text_row_.emplace_back(cell);
@@ -197,6 +206,10 @@ void Report::text(std::string_view cell) {
   }
   ++cell_;
 }
+
+void Report::date(DateYMD cell) { plain_text(date_text(cell)); }
+
+void Report::missing() { text(""); }
 
 void Report::integer(int64_t cell) {
   switch (format_) {

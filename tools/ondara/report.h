@@ -3,15 +3,18 @@
 //
 // Usage:
 //   Output out(options.out);            // standard output, or a temporary file beside FILE
-//   Report report(out, Format::csv, "table");
+//   Report report(out, options, "table");  // options.output_format, options.comments
 //   report.note("count", "original", "original (every whole year 365.25 days, floored)");
 //   report.columns({{"date", "date"}, {"physical", "fisico"}});
-//   report.text("1-3-1994"); report.value(-0.730836); report.end_row();
+//   report.date(DateYMD{1994, 3, 1}); report.value(-0.730836); report.end_row();
 //   report.finish();                    // writes what is left; out.commit() renames FILE
 //
-// CSV: "# key: text" lines, one header line of the column keys, then the rows; JSON: one
-// object with each note and "rows", an array of objects keyed by column; text: "key: text"
-// lines, then the columns' labels and the rows aligned. Values have six decimals.
+// CSV (RFC 4180): one header line of the column keys, then the rows; the notes as "# key: text"
+// lines before the header only when --comments asks for them. JSON: one object with each note
+// and "rows", an array of objects keyed by column; a cell without a value is null. Text:
+// "key: text" lines, then the columns' labels and the rows aligned. Dates are ISO 8601
+// (1994-03-01) in CSV and JSON, day-month-year (1-3-1994) in the text format. Values have six
+// decimals.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -54,16 +57,23 @@ struct Column {
 
 class Report {
  public:
-  Report(Output& out, Format format, const std::string& command);
+  Report(Output& out, const Options& options, const std::string& command);
+
+  // A date as this format shows it: 1994-03-01 in CSV and JSON, 1-3-1994 in text.
+  std::string date_text(DateYMD date) const;
 
   // A note: key and its value (a JSON value), with the text the CSV and text formats show.
   // Notes come before the columns.
   void note(const std::string& key, const nlohmann::json& value, const std::string& text);
   void note(const std::string& key, const std::string& text) { note(key, text, text); }
+  void note(const std::string& key, DateYMD date) { note(key, date_text(date)); }
   void columns(std::vector<Column> columns);
 
-  // The next cell of the row being written, in column order.
+  // The next cell of the row being written, in column order. An empty text is a cell without
+  // a value (null in JSON).
   void text(std::string_view cell);
+  void date(DateYMD cell);
+  void missing();  // a cell without a value: empty in CSV and text, null in JSON
   void integer(int64_t cell);
   void value(double cell);              // six decimals (a cycle value, a mean)
   // The same with the cell's six-decimal text already made (append_fixed6), and text known to
@@ -85,6 +95,7 @@ class Report {
 
   Output& out_;
   Format format_;
+  bool comments_;
   std::vector<Column> columns_;
   std::string csv_;  // CSV text not yet written
   nlohmann::json document_;

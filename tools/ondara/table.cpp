@@ -160,8 +160,7 @@ void write_csv_rows(Report& report, const Options& o, const DayRange& range, con
   // ",Thursday," for each weekday.
   std::string weekdays[7];
   for (int16_t w = 0; w < 7; ++w) weekdays[w] = std::string(",") + weekday_name(w, o.language) + ",";
-  char month_text[24];  // "-3-1994"
-  size_t month_size = 0;
+  char month_text[8] = {};  // "1994-03-", what comes before the day
 
   // The mean's text by day count modulo kMeanRound, made the first time it is needed (size 0
   // until then; the text is at most "-1.000000"); a negative count's cycle values are worked
@@ -173,16 +172,13 @@ void write_csv_rows(Report& report, const Options& o, const DayRange& range, con
   for (int32_t number = first; number <= last; ++number, walk.next()) {
     const DateYMD date = walk.date();
     if (number == first || date.day == 1) {
-      std::string t = "-";
-      append_date(&t, DateYMD{date.year, date.month, 1});  // "-1-3-1994": keep what follows the day
-      const size_t dash = t.find('-', 1);
-      month_size = t.size() - dash;
-      std::memcpy(month_text, t.data() + dash, month_size);
+      const std::string t = iso_date_text(date);  // years 1400 to 3000: four digits
+      std::memcpy(month_text, t.data(), sizeof month_text);
     }
-    if (date.day >= 10) *p++ = static_cast<char>('0' + date.day / 10);
+    std::memcpy(p, month_text, sizeof month_text);
+    p += sizeof month_text;
+    *p++ = static_cast<char>('0' + date.day / 10);
     *p++ = static_cast<char>('0' + date.day % 10);
-    std::memcpy(p, month_text, month_size);
-    p += month_size;
     const std::string& weekday = weekdays[walk.weekday()];
     std::memcpy(p, weekday.data(), weekday.size());
     p += weekday.size();
@@ -234,11 +230,11 @@ void run_table(TableArguments& a) {
   const Person person = read_person("BIRTH", a.birth, a.person, o);
 
   Output out(o.out);
-  Report report(out, o.output_format, "table");
+  Report report(out, o, "table");
   if (!person.name.empty()) report.note("name", person.name);
-  report.note("birth", date_text(person.birth));
-  report.note("from", date_text(range.first));
-  report.note("to", date_text(range.last));
+  report.note("birth", person.birth);
+  report.note("from", range.first);
+  report.note("to", range.last);
   report.note("count", o.count, count_description(o.day_count));
   std::string cycles_text;
   nlohmann::json cycles_json = nlohmann::json::array();
@@ -270,9 +266,13 @@ void run_table(TableArguments& a) {
   std::string date_cell;
   for (int32_t number = first; number <= last; ++number) {
     const int32_t n = day_count(date, person.birth, o.day_count);
-    date_cell.clear();
-    append_date(&date_cell, date);
-    report.plain_text(date_cell);
+    if (o.output_format == Format::text) {
+      date_cell.clear();
+      append_date(&date_cell, date);
+      report.plain_text(date_cell);
+    } else {
+      report.date(date);
+    }
     report.plain_text(weekday_name(weekday, o.language));
     report.integer(n);
     for (int16_t c : o.cycle_list) {

@@ -44,9 +44,9 @@ void run_today(TodayArguments& a) {
   }
 
   Output out(o.out);
-  Report report(out, o.output_format, "today");
+  Report report(out, o, "today");
   report.note("archive", o.archive_path());
-  report.note("date", date_text(day));
+  report.note("date", day);
   report.note("count", o.count, count_description(o.day_count));
   report.note("cycles", cycle_names(o.cycle_list, o.language));
   report.note("sort", a.sort == "mean" ? "by the mean of physical, emotional and mental, best first"
@@ -61,7 +61,7 @@ void run_today(TodayArguments& a) {
   report.columns(columns);
   for (const Row& row : rows) {
     report.text(row.person.name);
-    report.text(date_text(row.person.birth));
+    report.date(row.person.birth);
     report.integer(row.count);
     for (int16_t c : o.cycle_list) report.value(row.values[c]);
     report.value(row.mean);

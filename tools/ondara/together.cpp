@@ -47,12 +47,12 @@ void run_together(TogetherArguments& a) {
   }
 
   Output out(o.out);
-  Report report(out, o.output_format, "together");
+  Report report(out, o, "together");
   std::string names;
   for (const Person& p : people) names += (names.empty() ? "" : "; ") + p.name;
   report.note("people", names);
-  report.note("from", date_text(range.first));
-  report.note("to", date_text(range.last));
+  report.note("from", range.first);
+  report.note("to", range.last);
   report.note("count", o.count, count_description(o.day_count));
   report.note("good", "a good day: physical, emotional and mental all above zero, for at least " +
                           std::to_string(wanted) + " of the " + std::to_string(people.size()));
@@ -83,7 +83,7 @@ void run_together(TogetherArguments& a) {
     }
     const char* weekday = weekday_name(weekday_of(date), o.language);
     if (good >= wanted) {
-      report.text(date_text(date));
+      report.date(date);
       report.text(weekday);
       report.text(it ? "buono" : "good");
       report.integer(good);
@@ -91,7 +91,7 @@ void run_together(TogetherArguments& a) {
       report.end_row();
     }
     if (critical >= 2) {
-      report.text(date_text(date));
+      report.date(date);
       report.text(weekday);
       report.text(it ? "critico" : "critical");
       report.integer(critical);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <numbers>
 #include <string>
 
@@ -26,6 +27,12 @@ inline Date date(chr::sys_days s) {
 }
 inline std::string text(Date x) {
   return std::to_string(x.d) + "-" + std::to_string(x.m) + "-" + std::to_string(x.y);
+}
+// ISO 8601, as the CSV and JSON outputs write dates.
+inline std::string iso(Date x) {
+  char t[16];
+  std::snprintf(t, sizeof t, "%04d-%02d-%02d", x.y, x.m, x.d);
+  return t;
 }
 
 // Calendar: the true difference in days.

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/version.h"
 #include "tests/tools/ondara/model.h"
+#include "tests/support/command.h"
 #include "tests/tools/ondara/run.h"
 
 using ondara_test::Folder;
@@ -40,7 +42,7 @@ TEST(ondara_table, counts_and_values_against_the_model_over_years) {
   for (const bool calendar : {false, true}) {
     const model::Date birth{1960, 1, 15};
     const Result r = run(f.path, {"table", "15-1-1960", "--from", "20-12-1995", "--to", "10-1-2001", "--cycles", "all",
-                               "--count", calendar ? "calendar" : "original"});
+                               "--count", calendar ? "calendar" : "original", "--comments"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(calendar ? "# count: calendar" : "# count: original"), std::string::npos);
     ASSERT_EQ(r.lines[0], "date,weekday,count,physical,emotional,mental,intuitive,aesthetic,awareness,spiritual,mean");
@@ -51,7 +53,7 @@ TEST(ondara_table, counts_and_values_against_the_model_over_years) {
       const std::vector<std::string> cells = split(r.lines[i]);
       ASSERT_EQ(cells.size(), 11u) << r.lines[i];
       const model::Date d = model::date(day);
-      ASSERT_EQ(cells[0], model::text(d));
+      ASSERT_EQ(cells[0], model::iso(d));
       ASSERT_EQ(cells[1], weekdays[std::chrono::weekday{day}.c_encoding()]);
       const int64_t n = model::count(d, birth, calendar);
       ASSERT_EQ(cells[2], std::to_string(n)) << r.lines[i];
@@ -90,7 +92,7 @@ TEST(ondara_table, counts_through_zero_and_leap_days_against_the_model) {
         const std::vector<std::string> cells = split(r.lines[i]);
         ASSERT_EQ(cells.size(), 11u) << r.lines[i];
         const model::Date d = model::date(day);
-        ASSERT_EQ(cells[0], model::text(d));
+        ASSERT_EQ(cells[0], model::iso(d));
         const int64_t n = model::count(d, c.birth, calendar);
         ASSERT_EQ(cells[2], std::to_string(n)) << birth << ": " << r.lines[i];
         double sum = 0;
@@ -123,13 +125,14 @@ TEST(ondara_table, rows_of_ondara_table_and_the_three_formats) {
   const Result r = run(f.path, {"table", "15 GEN 1960", "--month", "17/3/1994"});
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.lines.size(), 32u);
-  EXPECT_EQ(r.lines[1], "1-3-1994,Tuesday,12463,-0.730836,0.623490,-0.866025,-0.324457");
-  EXPECT_EQ(r.lines[31].rfind("31-3-1994,Thursday,12493,0.887885,0.900969,-0.458227,", 0), 0u);
+  EXPECT_EQ(r.lines[1], "1994-03-01,Tuesday,12463,-0.730836,0.623490,-0.866025,-0.324457");
+  EXPECT_EQ(r.lines[31].rfind("1994-03-31,Thursday,12493,0.887885,0.900969,-0.458227,", 0), 0u);
 
   const Result json = run(f.path, {"table", "15-1-1960", "--month", "1-3-1994", "--format", "json", "--lang", "it"});
   ASSERT_EQ(json.status, 0) << json.err;
   for (const char* part : {"\"count\": \"original\"", "\"weekday\": \"martedì\"", "\"physical\": -0.730836",
-                           "\"count\": 12463", "\"name\": \"fisico\""}) {
+                           "\"count\": 12463", "\"name\": \"fisico\"", "\"date\": \"1994-03-01\"",
+                           "\"birth\": \"1960-01-15\""}) {
     EXPECT_NE(json.out.find(part), std::string::npos) << part;
   }
   const Result text = run(f.path, {"table", "15-1-1960", "--month", "1-3-1994", "--format", "text"});
@@ -143,7 +146,7 @@ TEST(ondara_critical, every_critical_day_against_the_model) {
   const model::Date birth{1987, 6, 30};
   for (const bool calendar : {false, true}) {
     const Result r = run(f.path, {"critical", "30-6-1987", "--from", "1-1-1990", "--to", "31-12-1999", "--cycles", "all",
-                               "--count", calendar ? "calendar" : "original"});
+                               "--count", calendar ? "calendar" : "original", "--comments"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("2n is a multiple of P"), std::string::npos);  // the rule is stated
     std::vector<std::string> expected;
@@ -159,7 +162,7 @@ TEST(ondara_critical, every_critical_day_against_the_model) {
           ++k;
         }
       }
-      if (k > 0) expected.push_back(model::text(d) + "," + std::to_string(n) + "," + names + "," + std::to_string(k) + "," + marks[k]);
+      if (k > 0) expected.push_back(model::iso(d) + "," + std::to_string(n) + "," + names + "," + std::to_string(k) + "," + marks[k]);
     }
     ASSERT_EQ(r.lines.size(), expected.size() + 1);
     EXPECT_EQ(r.lines[0], "date,weekday,count,cycles,critical,mark");
@@ -197,7 +200,7 @@ TEST(ondara_critical, next_double_or_triple_days) {
       for (int c = 0; c < 3; ++c) k += model::critical(model::date(day), {1960, 1, 15}, false, model::kPeriods[c]);
       if (k >= 2) break;
     }
-    EXPECT_EQ(split(r.lines[i])[0], model::text(model::date(day)));
+    EXPECT_EQ(split(r.lines[i])[0], model::iso(model::date(day)));
     day += std::chrono::days{1};
   }
 }
@@ -216,7 +219,7 @@ TEST(ondara_compare, both_methods_at_none_a_quarter_half_and_a_whole_period) {
   for (const auto& c : cases) {
     for (const char* method : {"phase", "cosine"}) {
       const Result r = run(f.path, {"compare", "1-3-1990", c.second, "--count", "calendar", "--date", "1-1-2000",
-                                 "--method", method});
+                                 "--method", method, "--comments"});
       ASSERT_EQ(r.status, 0) << r.err;
       std::string difference = "# difference: ";
       if (c.days != 0) difference += '-';
@@ -286,8 +289,8 @@ TEST(ondara_archive, list_check_and_person_lookup) {
   const Result list = run(f.path, {"archive", "list"});
   ASSERT_EQ(list.status, 0) << list.err;
   // By bytes, capitals first; the two Rossi Mario are two entries.
-  const std::vector<std::string> expected = {"number,name,birth", "1,Anna,1-1-2000", "2,Bianchi Anna,3-7-1972 ",
-                                             "3,Rossi Mario,15-1-1960", "4,Rossi Mario,2-2-1990", "5,Zeta Zoe,29-2-1996"};
+  const std::vector<std::string> expected = {"number,name,birth", "1,Anna,2000-01-01", "2,Bianchi Anna,1972-07-03",
+                                             "3,Rossi Mario,1960-01-15", "4,Rossi Mario,1990-02-02", "5,Zeta Zoe,1996-02-29"};
   EXPECT_EQ(list.lines, expected);
 
   const Result check = run(f.path, {"archive", "check"});
@@ -298,10 +301,10 @@ TEST(ondara_archive, list_check_and_person_lookup) {
 
   const Result anna = run(f.path, {"table", "--person", "Anna", "--month", "1-1-2000"});
   ASSERT_EQ(anna.status, 0) << anna.err;
-  EXPECT_EQ(anna.lines[1].rfind("1-1-2000,Saturday,0,", 0), 0u);
+  EXPECT_EQ(anna.lines[1].rfind("2000-01-01,Saturday,0,", 0), 0u);
   const Result whole = run(f.path, {"table", "--person", "Rossi Mario,2-2-1990", "--month", "2-2-1990"});
   ASSERT_EQ(whole.status, 0) << whole.err;
-  EXPECT_EQ(whole.lines[2].rfind("2-2-1990,Friday,0,", 0), 0u);
+  EXPECT_EQ(whole.lines[2].rfind("1990-02-02,Friday,0,", 0), 0u);
 
   const Result good = run(f.path, {"archive", "--archive", "NOMI.RTM", "check"});
   EXPECT_EQ(good.status, 1);
@@ -504,7 +507,7 @@ TEST(ondara_critical, everyone_one_row_a_person_and_day) {
     for (auto day = model::days({2000, 1, 1}); day <= model::days({2000, 1, 31}); day += std::chrono::days{1}) {
       int k = 0;
       for (int c = 0; c < 3; ++c) k += model::critical(model::date(day), birth, false, model::kPeriods[c]);
-      if (k > 0) expected.push_back(name + "," + model::text(birth) + "," + model::text(model::date(day)));
+      if (k > 0) expected.push_back(name + "," + model::iso(birth) + "," + model::iso(model::date(day)));
     }
   }
   ASSERT_EQ(r.lines.size(), expected.size() + 1);
@@ -550,8 +553,8 @@ TEST(ondara_together, good_and_critical_days_against_the_model) {
         if (all_above) good += std::string(goods++ ? "; " : "") + name;
         if (any_critical) critical += std::string(criticals++ ? "; " : "") + name;
       }
-      if (goods >= (min == 0 ? 3 : min)) expected.push_back(model::text(d) + ",good," + std::to_string(goods) + "," + good);
-      if (criticals >= 2) expected.push_back(model::text(d) + ",critical," + std::to_string(criticals) + "," + critical);
+      if (goods >= (min == 0 ? 3 : min)) expected.push_back(model::iso(d) + ",good," + std::to_string(goods) + "," + good);
+      if (criticals >= 2) expected.push_back(model::iso(d) + ",critical," + std::to_string(criticals) + "," + critical);
     }
     ASSERT_EQ(r.lines.size(), expected.size() + 1) << min;
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -584,7 +587,7 @@ TEST(ondara_archive, check_names_every_reason) {
              "Nome,\n"                                 // no date
              "A name of twenty-six chars,1-1-1990\n"   // cut at 30: the date is cut
              "Due,30-2-1990 ; wrong\n");
-  const Result r = run(f.path, {"archive", "check"});
+  const Result r = run(f.path, {"archive", "check", "--comments"});
   EXPECT_EQ(r.status, 1);
   const std::vector<std::string> expected = {
       "line,text,reason",
@@ -611,4 +614,90 @@ TEST(ondara_archive, adds_at_the_same_time_lose_no_entry) {
     EXPECT_NE(data.find("Person " + std::to_string(i) + ",1-1-1990\n"), std::string::npos) << i << "\n" << data;
   }
   EXPECT_EQ(run(f.path, {"archive", "list"}).lines.size(), 12u);
+}
+
+// What the machine formats hold, as readers that nobody here wrote read them without options:
+// pandas and Python's csv module for CSV (the header, the rows, the dates as dates), jq for
+// JSON (ISO dates, null where a cell has no value).
+TEST(ondara_formats, csv_and_json_read_back_by_pandas_csv_and_jq) {
+  Folder f;
+  write_file(f.path / "NOMI.RTM", kArchive);
+  const struct {
+    std::vector<std::string> args;
+    const char* columns;     // the header as pandas reads it
+    size_t rows;
+    const char* first_date;  // the first row's "date" (or "birth") as pandas reads it, yyyy-mm-dd
+  } cases[] = {
+      {{"table", "15-1-1960", "--month", "1-3-1994"}, "date|weekday|count|physical|emotional|mental|mean", 31, "1994-03-01"},
+      {{"critical", "15-1-1960", "--from", "1-3-1994", "--to", "31-3-1994"},
+       "date|weekday|count|cycles|critical|mark", 0, "1994-03-"},
+      {{"compare", "15-1-1960", "2-12-1971", "--date", "1-3-1994"}, "cycle|period|offset|compatibility", 4, ""},
+      {{"today", "--date", "1-3-1994", "--sort", "name"}, "name|birth|count|physical|emotional|mental|mean|critical", 5,
+       "2000-01-01"},
+      {{"archive", "list"}, "number|name|birth", 5, "2000-01-01"},
+      {{"archive", "check"}, "line|text|reason", 2, ""},
+  };
+  const std::string script = (f.path / "read.py").string();
+  write_file(script,
+             "import csv, sys, pandas\n"
+             "df = pandas.read_csv(sys.argv[1])\n"
+             "rows = list(csv.reader(open(sys.argv[1], newline='')))\n"
+             "assert rows[0] == list(df.columns), (rows[0], list(df.columns))\n"
+             "assert all(len(r) == len(rows[0]) for r in rows), rows\n"
+             "key = 'date' if 'date' in df.columns else 'birth' if 'birth' in df.columns else None\n"
+             "first = pandas.to_datetime(df[key]).iloc[0].strftime('%Y-%m-%d') if key and len(df) else ''\n"
+             "print('%s %d %d %s' % ('|'.join(df.columns), len(df), len(rows) - 1, first))\n");
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--out", "out.csv"});
+    const Result r = run(f.path, args);
+    ASSERT_TRUE(r.status == 0 || c.args[1] == "check") << r.err;
+    const std::string first = read_file(f.path / "out.csv");
+    EXPECT_NE(first[0], '#') << "no comment lines without --comments";
+    int status = 0;
+    const std::string read = test_support::command_output(
+        "/usr/bin/python3 " + script + " " + test_support::shell_quoted(f.path / "out.csv") + " 2>&1", &status);
+    ASSERT_EQ(status, 0) << c.args[0] << ": " << read;
+    std::istringstream words(read);
+    std::string columns, date;
+    size_t pandas_rows = 0, csv_rows = 0;
+    words >> columns >> pandas_rows >> csv_rows >> date;
+    EXPECT_EQ(columns, c.columns) << c.args[0];
+    if (c.rows > 0) {
+      EXPECT_EQ(pandas_rows, c.rows) << c.args[0];
+    }
+    EXPECT_EQ(csv_rows, pandas_rows) << c.args[0];
+    EXPECT_EQ(date.rfind(c.first_date, 0), 0u) << c.args[0] << ": " << date;
+  }
+
+  // --comments: the notes before the header, as "# key: text" lines.
+  const Result comments = run(f.path, {"table", "15-1-1960", "--month", "1-3-1994", "--comments"});
+  ASSERT_EQ(comments.status, 0) << comments.err;
+  EXPECT_EQ(comments.out.rfind("# command: ondara table\n", 0), 0u) << comments.out;
+  EXPECT_NE(comments.out.find("# birth: 1960-01-15\n"), std::string::npos) << comments.out;
+
+  // JSON through jq: the dates, and null (never "") where the mean row has no period.
+  const struct {
+    std::vector<std::string> args;
+    const char* filter;
+    const char* expected;
+  } json_cases[] = {
+      {{"table", "15-1-1960", "--month", "1-3-1994"}, "[.birth, .from, .to, .rows[0].date, .rows[30].date]",
+       "[\"1960-01-15\",\"1994-03-01\",\"1994-03-31\",\"1994-03-01\",\"1994-03-31\"]"},
+      {{"compare", "15-1-1960", "2-12-1971", "--date", "1-3-1994"}, "[([.rows[].period] | add), .rows[3].period, .rows[3].offset, .date]",
+       "[84,null,null,\"1994-03-01\"]"},
+      {{"today", "--date", "1-3-1994", "--sort", "name"}, "[.rows[0].birth, .date]", "[\"2000-01-01\",\"1994-03-01\"]"},
+      {{"archive", "list"}, "[.rows[].birth]",
+       "[\"2000-01-01\",\"1972-07-03\",\"1960-01-15\",\"1990-02-02\",\"1996-02-29\"]"},
+  };
+  for (const auto& c : json_cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--format", "json", "--out", "out.json"});
+    ASSERT_EQ(run(f.path, args).status, 0) << c.args[0];
+    int status = 0;
+    const std::string read = test_support::command_output(
+        "jq -c '" + std::string(c.filter) + "' " + test_support::shell_quoted(f.path / "out.json") + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << read;
+    EXPECT_EQ(read, std::string(c.expected) + "\n") << c.args[0];
+  }
 }
