@@ -27,7 +27,7 @@ _ondara() {
     --month|--from|--to|--date|--next|--min|--name|--people|--person) return ;;
   esac
 
-  local common="--format --out --cycles --count --lang --archive --help"
+  local common="--format --out --comments --cycles --count --lang --archive --help"
   case "$sub" in
     "") COMPREPLY=($(compgen -W "$subcommands --help --version" -- "$cur")) ;;
     table) COMPREPLY=($(compgen -W "--person --month --from --to $common" -- "$cur")) ;;
@@ -45,7 +45,7 @@ _ondara() {
       if [[ -z "$action" ]]; then
         COMPREPLY=($(compgen -W "list check add --archive --help" -- "$cur"))
       else
-        COMPREPLY=($(compgen -W "--archive --format --out --help" -- "$cur"))
+        COMPREPLY=($(compgen -W "--archive --format --out --comments --help" -- "$cur"))
       fi ;;
   esac
 } && complete -F _ondara ondara

@@ -183,7 +183,7 @@ TEST(ondara_critical, a_zero_inside_a_count_the_original_count_skips) {
                                 "--cycles", "emotional"});
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.lines.size(), 2u) << r.out;
-  EXPECT_EQ(split(r.lines[1])[0], "31-12-2027");
+  EXPECT_EQ(split(r.lines[1])[0], "2027-12-31");
   EXPECT_EQ(split(r.lines[1])[2], "24821");
 }
 
