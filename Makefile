@@ -9,24 +9,38 @@ WERROR  ?= ON
 FUZZ_SECONDS ?= 60
 PREFIX  ?= /usr/local
 
-.PHONY: all setup configure build run run-it test test-sanitize bench fuzz install clean web serve deb test-deb
+.PHONY: all setup setup-run configure configure-run build run run-it test test-sanitize bench fuzz install clean web serve deb test-deb
 
 all: build
 
 setup:
 	@bash scripts/setup.sh
 
+# Everything: the programs, the command line, the tests and the benchmarks.
 configure: setup
-	@cmake -S . -B $(BUILD) -DONDARA_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DONDARA_WERROR=$(WERROR) -DONDARA_TESTS=ON -DONDARA_BENCH=ON \
+	  -DONDARA_CLI=ON $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# make run and run-it install and build only what the window programs need: a build tree that
+# is not there yet is configured without the tests, the benchmarks and the command line (a
+# later make build or make test adds them); one that is there is kept as it is.
+setup-run:
+	@bash scripts/setup.sh --run
+
+configure-run: setup-run
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DONDARA_WERROR=$(WERROR) \
+	  -DONDARA_TESTS=OFF -DONDARA_BENCH=OFF -DONDARA_CLI=OFF $(CMAKE_FLAGS) >/dev/null
+
+run: configure-run
+	@cmake --build $(BUILD) -j $(JOBS) --target ondara_en
 	@mkdir -p $(BUILD)/run && cp data/NOMI.RTM $(BUILD)/run/NOMI.RTM
 	@cd $(BUILD)/run && ../ondara_en
 
-run-it: build
+run-it: configure-run
+	@cmake --build $(BUILD) -j $(JOBS) --target ondara_it
 	@mkdir -p $(BUILD)/run && cp data/NOMI.RTM $(BUILD)/run/NOMI.RTM
 	@cd $(BUILD)/run && ../ondara_it
 

@@ -1,26 +1,44 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Ondara need and that this machine lacks.
 # Only Debian's own packages are fetched, through apt-get (with sudo when not run as root).
-# scripts/setup.sh PACKAGE... installs only those that are missing (make deb asks so for what
-# the package build needs).
+#   scripts/setup.sh             what make test needs: everything (make test, make build)
+#   scripts/setup.sh --run       only what building the window programs needs (make run)
+#   scripts/setup.sh PACKAGE...  only those (make deb asks so for what the package build needs)
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config git
+# Building the window programs ondara_en and ondara_it: the compiler, SDL2 and Xlib/XCB for
+# the window, libpng for the picture files, cairo for Ctrl+P's printable page, CLI11 for the
+# options, gettext for the messages' catalogues, and the font data the built-in fonts are made
+# from.
+run_packages=(
+  build-essential cmake pkg-config
   libsdl2-dev libx11-dev libx11-xcb-dev libpng-dev zlib1g-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
   hershey-fonts-data console-setup-linux
+  libcli11-dev libcairo2-dev gettext
+)
+# The rest of make test: the command line's libraries, the tests and benchmarks, their X
+# server and readers, the fuzzers' compiler, the browser build and its browser, the print
+# queue, the Debian package's tools, the style and static checks.
+test_packages=(
+  git
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xdotool x11-utils x11-apps xauth
-  clang libclang-rt-14-dev
-  python3 desktop-file-utils gettext locales po4a dbus python3-dbus python3-gi
+  clang libclang-rt-14-dev clang-tidy clang-format
+  python3 desktop-file-utils locales po4a dbus python3-dbus python3-gi
   emscripten chromium
-  libcli11-dev nlohmann-json3-dev libical-dev libcairo2-dev
+  nlohmann-json3-dev libical-dev
   python3-icalendar python3-pandas jq poppler-utils imagemagick cups cups-client cups-bsd bash-completion
   debhelper devscripts dpkg-dev fakeroot lintian appstream
 )
 
 only_these=$#
-if [ "$only_these" -gt 0 ]; then packages=("$@"); fi
+packages=("${run_packages[@]}" "${test_packages[@]}")
+if [ "${1:-}" = "--run" ]; then
+  packages=("${run_packages[@]}")
+  only_these=1
+elif [ "$only_these" -gt 0 ]; then
+  packages=("$@")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -57,10 +57,12 @@ TEST(install, puts_programs_entries_and_icons_where_the_system_looks) {
   fs::remove_all(stage);
   int status = 0;
   const std::string log = run("DESTDIR=" + quoted(stage) + " " + quoted(ONDARA_CMAKE) +
-                                  " --install " + quoted(ONDARA_BUILD_DIR) + " --prefix /usr/local",
+                                  " --install " + quoted(ONDARA_BUILD_DIR) + " --prefix /usr",
                               &status);
   ASSERT_EQ(status, 0) << log;
-  const fs::path root = stage / "usr/local";
+  // The build is configured for /usr/local (CMake's default): what names an installed path
+  // must take the prefix installed to.
+  const fs::path root = stage / "usr";
 
   for (const char* installed : {"bin/ondara_it", "bin/ondara_en", "bin/ondara_table", "bin/ondara",
                               "libexec/ondara/ondara-start"}) {
@@ -77,8 +79,8 @@ TEST(install, puts_programs_entries_and_icons_where_the_system_looks) {
     const std::string complaints = run("desktop-file-validate " + quoted(desktop), &status);
     EXPECT_EQ(status, 0) << complaints;
     EXPECT_EQ(complaints, "") << edition;
-    EXPECT_EQ(entry(desktop, "Exec"), std::string("/usr/local/libexec/ondara/ondara-start "
-                                                  "/usr/local/bin/ondara_") + edition);
+    EXPECT_EQ(entry(desktop, "Exec"), std::string("/usr/libexec/ondara/ondara-start "
+                                                  "/usr/bin/ondara_") + edition);
     EXPECT_EQ(entry(desktop, "Icon"), "ondara");
     EXPECT_EQ(entry(desktop, "Type"), "Application");
   }
@@ -95,6 +97,13 @@ TEST(install, puts_programs_entries_and_icons_where_the_system_looks) {
                 quoted(root / "share/man/man1" / page) + " 2>&1 >/dev/null; }",
             &status);
     EXPECT_EQ(complaints, "") << page;
+  }
+  for (const char* page : {"ondara_en.1", "ondara_it.1"}) {
+    std::ifstream in(root / "share/man/man1" / page);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(".B /usr/share/ondara/NOMI.RTM"), std::string::npos) << page;
+    EXPECT_EQ(text.find("/usr/local"), std::string::npos) << page;
+    EXPECT_EQ(text.find('@'), std::string::npos) << page;
   }
   const fs::path metainfo = root / "share/metainfo/org.example.ondara.metainfo.xml";
   const std::string validation = run("appstreamcli validate --no-net " + quoted(metainfo), &status);
@@ -147,7 +156,7 @@ TEST(install, puts_programs_entries_and_icons_where_the_system_looks) {
   fs::remove_all(moved);
   fs::rename(stage, moved);
   ASSERT_FALSE(test_support::locale_folder().empty()) << "localedef failed";
-  said = run(test_support::locale_env("de_DE") + " " + quoted(moved / "usr/local/bin/ondara") + " --help", &status);
+  said = run(test_support::locale_env("de_DE") + " " + quoted(moved / "usr/bin/ondara") + " --help", &status);
   EXPECT_EQ(status, 0);
   EXPECT_NE(said.find("Aufruf: ondara"), std::string::npos) << said;
   fs::rename(moved, stage);
