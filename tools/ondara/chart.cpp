@@ -32,12 +32,17 @@ std::string own_path(const char* fallback) {
 
 void run_chart(ChartArguments& a) {
   Options& o = a.options;
-  o.resolve();
   if (a.out.empty()) usage_error("--out: missing (a .png, .pcx, .pdf or .svg file)");
   chart_file::Kind kind;
   if (!chart_file::kind_of(a.out, &kind)) {
     usage_error("--out: " + a.out + ": unknown kind of file (.png, .pcx, .pdf or .svg)");
   }
+  // The window's picture is drawn on the window programs' count; the sheet counts as the rest
+  // of ondara does, and names its count.
+  if (o.count.empty()) {
+    o.count = kind == chart_file::Kind::pdf || kind == chart_file::Kind::svg ? "calendar" : "original";
+  }
+  o.resolve();
   if (a.month.empty()) usage_error("--month: missing");
   chart_file::Request r;
   r.month = read_date("--month", a.month);
@@ -104,8 +109,10 @@ void add_chart_command(CLI::App& app) {
       ->type_name("LIST");
   sub->add_option("--scale", a.scale, "enlarge a picture N times, nearest neighbour (1..16)")->type_name("N");
   sub->add_option("--paper", a.paper, "the sheet's paper: a4 (the default) or letter")->type_name("a4|letter");
+  a.options.count.clear();  // by the kind of file
   sub->add_option("--count", a.options.count,
-                  "the day count: original (the charts'; the default) or calendar")
+                  "the day count: for .png and .pcx original (the window programs'; the default) "
+                  "or calendar; for .pdf and .svg calendar (the default) or original")
       ->type_name("original|calendar");
   sub->add_option("--lang", a.options.lang, "en (the default) or it: the edition drawn, the sheet's texts")
       ->type_name("en|it");

@@ -130,8 +130,9 @@ void add_cycle_options(CLI::App* sub, Options& options) {
                   "physical,43,spirituale")
       ->type_name("primary|all|LIST");
   sub->add_option("--count", options.count,
-                  "the day count: original (the charts': every whole year 365.25 days, floored; "
-                  "the default) or calendar (the true number of days)")
+                  "the day count: calendar (the true number of days, as other biorhythm tools "
+                  "count; the default) or original (the window programs': every whole year 365.25 "
+                  "days, floored)")
       ->type_name("original|calendar");
   sub->add_option("--lang", options.lang, "en (the default) or it, for weekday and cycle names")
       ->type_name("en|it");

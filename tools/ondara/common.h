@@ -43,7 +43,7 @@ struct Options {
   std::string format = "csv";
   std::string out;                 // empty: standard output
   std::string cycles = "primary";  // primary, all or a list of names or periods
-  std::string count = "original";
+  std::string count = "calendar";  // the true number of days, as other biorhythm tools count
   std::string lang = "en";
   std::string archive;             // empty: default_archive_path()
   bool comments = false;           // CSV: the notes as "# key: text" lines before the header
@@ -51,7 +51,7 @@ struct Options {
   // Read from the texts above by resolve().
   Format output_format = Format::csv;
   Language language = Language::en;
-  DayCount day_count = DayCount::original;
+  DayCount day_count = DayCount::calendar;
   std::vector<int16_t> cycle_list;  // cycle numbers 0..6 (engine/critical.h), in order
 
   // Checks the texts and fills the fields above; a usage_error names a wrong one.

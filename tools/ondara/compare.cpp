@@ -92,8 +92,8 @@ void add_compare_command(CLI::App& app) {
                   "phase (the default: 100 x (1 - 2d/P), d the distance of the day-count difference from "
                   "the nearest multiple of P) or cosine (100 x |cos(pi x D/P)|)")
       ->type_name("phase|cosine");
-  sub->add_option("--date", a.date, "the day whose counts are compared (default today; the original count "
-                                    "may differ by a day from one year to the next)")
+  sub->add_option("--date", a.date, "the day whose counts are compared (default today; on --count original "
+                                    "the difference may change by a day from one year to the next)")
       ->type_name("DATE");
   add_output_options(sub, a.options);
   add_cycle_options(sub, a.options);

@@ -66,6 +66,11 @@ TEST(ondara_chart, png_is_the_windows_picture_in_each_edition_and_count) {
   }
   // The calendar count moves the curves: the two pictures differ.
   EXPECT_NE(reference(folder, ONDARA_REPLAY_EN, "calendar"), reference(folder, ONDARA_REPLAY_EN));
+  // Without --count the picture is the window's, on the window programs' original count.
+  const Result r = run(folder.path, {"chart", "--person", "Rossi Mario", "--archive", kArchive, "--month", "5-3-1994",
+                                     "--out", "chart.png"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(pixels(folder.path / "chart.png") == reference(folder, ONDARA_REPLAY_EN, "original"));
 }
 
 TEST(ondara_chart, sheet_reads_back_in_italian_on_letter_paper) {
@@ -75,7 +80,9 @@ TEST(ondara_chart, sheet_reads_back_in_italian_on_letter_paper) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string pdf = (folder.path / "marzo.pdf").string();
   const std::string text = command_output("pdftotext -layout " + pdf + " -");
-  for (const char* want : {"Bioritmo del mese", "Nome: Rossi Mario", "Nato il: 15-1-1960", "Mese: marzo 1994"}) {
+  // Without --count the sheet counts calendar days, as the rest of ondara, and says so.
+  for (const char* want : {"Bioritmo del mese", "Nome: Rossi Mario", "Nato il: 15-1-1960", "Mese: marzo 1994",
+                           "Conteggio dei giorni: di calendario"}) {
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   }
   EXPECT_NE(command_output("pdfinfo " + pdf).find("612 x 792 pts (letter)"), std::string::npos);

@@ -107,35 +107,53 @@ TEST(ondara_table, counts_through_zero_and_leap_days_against_the_model) {
   }
 }
 
+// ondara counts calendar days unless --count original asks for the window programs' count, and
+// says which it used: README's examples.
 TEST(ondara_table, the_two_counts_of_the_readme_example) {
   Folder f;
-  const Result original = run(f.path, {"table", "15-1-1960", "--from", "15-1-1994", "--to", "15-1-1994"});
-  const Result calendar = run(f.path, {"table", "15-1-1960", "--from", "15-1-1994", "--to", "15-1-1994", "--count", "calendar"});
+  const Result by_default = run(f.path, {"table", "15-1-1960", "--from", "15-1-1994", "--to", "15-1-1994", "--comments"});
+  const Result original = run(f.path, {"table", "15-1-1960", "--from", "15-1-1994", "--to", "15-1-1994", "--count", "original"});
+  ASSERT_EQ(by_default.lines.size(), 2u);
   ASSERT_EQ(original.lines.size(), 2u);
-  ASSERT_EQ(calendar.lines.size(), 2u);
+  EXPECT_EQ(split(by_default.lines[1])[2], "12419");
+  EXPECT_NE(by_default.out.find("# count: calendar"), std::string::npos) << by_default.out;
   EXPECT_EQ(split(original.lines[1])[2], "12418");
-  EXPECT_EQ(split(calendar.lines[1])[2], "12419");
   // As the model counts them.
   EXPECT_EQ(model::original_count({1994, 1, 15}, {1960, 1, 15}), 12418);
   EXPECT_EQ(model::calendar_count({1994, 1, 15}, {1960, 1, 15}), 12419);
+
+  // Rossi Mario's double critical day of January 2027: the 15th on the calendar, the 16th on
+  // the original count.
+  write_file(f.path / "NOMI.RTM", kArchive);
+  for (const bool calendar : {true, false}) {
+    std::vector<std::string> args = {"critical", "--person", "Rossi Mario,15-1-1960", "--from", "1-1-2027", "--to", "20-1-2027"};
+    if (!calendar) args.insert(args.end(), {"--count", "original"});
+    const Result r = run(f.path, args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> doubles;
+    for (const std::string& line : r.lines) {
+      if (split(line).back() == "double") doubles.push_back(split(line)[0]);
+    }
+    EXPECT_EQ(doubles, std::vector<std::string>{calendar ? "2027-01-15" : "2027-01-16"}) << r.out;
+  }
 }
 
 TEST(ondara_table, rows_of_ondara_table_and_the_three_formats) {
   Folder f;
-  const Result r = run(f.path, {"table", "15 GEN 1960", "--month", "17/3/1994"});
+  const Result r = run(f.path, {"table", "15 GEN 1960", "--month", "17/3/1994", "--count", "original"});
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.lines.size(), 32u);
   EXPECT_EQ(r.lines[1], "1994-03-01,Tuesday,12463,-0.730836,0.623490,-0.866025,-0.324457");
   EXPECT_EQ(r.lines[31].rfind("1994-03-31,Thursday,12493,0.887885,0.900969,-0.458227,", 0), 0u);
 
-  const Result json = run(f.path, {"table", "15-1-1960", "--month", "1-3-1994", "--format", "json", "--lang", "it"});
+  const Result json = run(f.path, {"table", "15-1-1960", "--month", "1-3-1994", "--format", "json", "--lang", "it", "--count", "original"});
   ASSERT_EQ(json.status, 0) << json.err;
   for (const char* part : {"\"count\": \"original\"", "\"weekday\": \"martedì\"", "\"physical\": -0.730836",
                            "\"count\": 12463", "\"name\": \"fisico\"", "\"date\": \"1994-03-01\"",
                            "\"birth\": \"1960-01-15\""}) {
     EXPECT_NE(json.out.find(part), std::string::npos) << part;
   }
-  const Result text = run(f.path, {"table", "15-1-1960", "--month", "1-3-1994", "--format", "text"});
+  const Result text = run(f.path, {"table", "15-1-1960", "--month", "1-3-1994", "--format", "text", "--count", "original"});
   ASSERT_EQ(text.status, 0);
   EXPECT_NE(text.out.find("1-3-1994   Tuesday    12463  -0.730836   0.623490  -0.866025  -0.324457"), std::string::npos)
       << text.out;
@@ -197,7 +215,7 @@ TEST(ondara_critical, next_double_or_triple_days) {
   for (size_t i = 1; i <= 4; ++i) {
     for (;; day += std::chrono::days{1}) {
       int k = 0;
-      for (int c = 0; c < 3; ++c) k += model::critical(model::date(day), {1960, 1, 15}, false, model::kPeriods[c]);
+      for (int c = 0; c < 3; ++c) k += model::critical(model::date(day), {1960, 1, 15}, true, model::kPeriods[c]);
       if (k >= 2) break;
     }
     EXPECT_EQ(split(r.lines[i])[0], model::iso(model::date(day)));
@@ -261,7 +279,7 @@ TEST(ondara_calendar, read_back_by_an_independent_icalendar_reader) {
     std::string names;
     int k = 0;
     for (int c = 0; c < 3; ++c) {
-      if (model::critical(d, {1960, 1, 15}, false, model::kPeriods[c])) {
+      if (model::critical(d, {1960, 1, 15}, true, model::kPeriods[c])) {
         names += std::string(names.empty() ? "" : " + ") + model::kNames[c];
         ++k;
       }
@@ -474,13 +492,13 @@ TEST(ondara_today, everyone_sorted_by_the_mean_with_the_left_out_lines_named) {
     ASSERT_EQ(cells.size(), 8u) << r.lines[i];
     const auto it = std::find_if(shown.begin(), shown.end(), [&](const auto& p) { return p.first == cells[0]; });
     ASSERT_NE(it, shown.end()) << cells[0];
-    const int64_t n = model::original_count({1994, 3, 1}, it->second);
+    const int64_t n = model::calendar_count({1994, 3, 1}, it->second);
     EXPECT_EQ(cells[2], std::to_string(n));
     double sum = 0;
     std::string critical;
     for (int c = 0; c < 3; ++c) {
       sum += model::value(n, model::kPeriods[c]);
-      if (model::critical({1994, 3, 1}, it->second, false, model::kPeriods[c])) critical += std::string(critical.empty() ? "" : " + ") + model::kNames[c];
+      if (model::critical({1994, 3, 1}, it->second, true, model::kPeriods[c])) critical += std::string(critical.empty() ? "" : " + ") + model::kNames[c];
     }
     const double mean = std::strtod(cells[6].c_str(), nullptr);
     EXPECT_NEAR(mean, sum / 3, 5.1e-7) << cells[0];
@@ -506,7 +524,7 @@ TEST(ondara_critical, everyone_one_row_a_person_and_day) {
   for (const auto& [name, birth] : shown) {
     for (auto day = model::days({2000, 1, 1}); day <= model::days({2000, 1, 31}); day += std::chrono::days{1}) {
       int k = 0;
-      for (int c = 0; c < 3; ++c) k += model::critical(model::date(day), birth, false, model::kPeriods[c]);
+      for (int c = 0; c < 3; ++c) k += model::critical(model::date(day), birth, true, model::kPeriods[c]);
       if (k > 0) expected.push_back(name + "," + model::iso(birth) + "," + model::iso(model::date(day)));
     }
   }
@@ -544,11 +562,11 @@ TEST(ondara_together, good_and_critical_days_against_the_model) {
       std::string good, critical;
       int goods = 0, criticals = 0;
       for (const auto& [name, birth] : people) {
-        const int64_t n = model::original_count(d, birth);
+        const int64_t n = model::calendar_count(d, birth);
         bool all_above = true, any_critical = false;
         for (int c = 0; c < 3; ++c) {
           all_above = all_above && model::value(n, model::kPeriods[c]) > 1e-12;
-          any_critical = any_critical || model::critical(d, birth, false, model::kPeriods[c]);
+          any_critical = any_critical || model::critical(d, birth, true, model::kPeriods[c]);
         }
         if (all_above) good += std::string(goods++ ? "; " : "") + name;
         if (any_critical) critical += std::string(criticals++ ? "; " : "") + name;
