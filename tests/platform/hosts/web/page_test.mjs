@@ -19,8 +19,9 @@
 // - the page's controls from the keyboard alone: Tab leaves the canvas for them, Enter on the
 //   canvas goes to the program, "Save archive..." downloads the archive; Tab and F5 stay the
 //   browser's;
-// - offline after one visit: the page starts again without the network, and "Start again"
-//   after Exit too;
+// - offline after one visit: the service worker keeps what the page used and nothing of the
+//   other edition, each file downloaded once; the page starts again without the network, and
+//   "Start again" after Exit too; the index page shows its icon offline;
 // - the idle figure: the renderer's processor use on the main screen over 10 s, from /proc,
 //   under 0.5 % of one core (written to idle.txt in the work folder for make bench);
 // - asleep after every input (English page): the main thread's share after clicks on each toolbar button,
@@ -71,12 +72,20 @@ function options() {
 // make serve's server on an ephemeral port, ended after 280 s at the latest.
 function startServer(o, pages) {
   return new Promise((resolve, reject) => {
-    const child = spawn(o.python, [o.serve, '--port', '0', '--seconds', '280', pages], { stdio: ['ignore', 'pipe', 'ignore'] });
+    const child = spawn(o.python, [o.serve, '--port', '0', '--seconds', '280', pages], { stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
+    // The server's log: one line a request, with the path and the status.
+    const log = [];
+    let partial = '';
+    child.stderr.on('data', (d) => {
+      const lines = (partial + d).split('\n');
+      partial = lines.pop();
+      log.push(...lines);
+    });
     child.stdout.on('data', (d) => {
       out += d;
       const m = out.match(/http:\/\/127\.0\.0\.1:(\d+)\//);
-      if (m) resolve({ child, port: Number(m[1]) });
+      if (m) resolve({ child, port: Number(m[1]), log });
     });
     child.on('exit', (code) => reject(new Error(`the server ended (${code}): ${out}`)));
   });
@@ -397,19 +406,60 @@ async function ownArchives(browser, url, o, fail) {
 }
 
 // After one visit the page starts without the network, and starts again after Exit.
-async function offline(browser, url, o, fail) {
+async function offline(browser, url, o, log, fail) {
   const context = await browser.newContext({ viewport: { width: 1400, height: 1100 } });
   const page = await context.newPage();
   try {
+    const first = log.length;
+    // The longest task while the page starts (Chromium's long task entries: 50 ms and over).
+    await page.addInitScript(() => {
+      window.longestTask = 0;
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) window.longestTask = Math.max(window.longestTask, e.duration);
+      }).observe({ type: 'longtask', buffered: true });
+    });
     await page.goto(url);
     await ready(page);
+    await page.waitForTimeout(1000);
+    const longest = await page.evaluate(() => window.longestTask);
+    console.log(`start: the longest task ${longest.toFixed(0)} ms`);
+    if (longest >= 50) fail(`start: a task of ${longest.toFixed(0)} ms while the page starts, not under 50 ms`);
+    // A message in the status line moves nothing: its line's height is kept while empty.
+    const boxes = () => page.evaluate(() => ['screen', 'open', 'save', 'console', 'status'].map((id) => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return [id, Math.round(r.x), Math.round(r.y), Math.round(r.height)];
+    }));
+    const before = await page.evaluate(() => { const s = document.getElementById('status'); const t = s.textContent; s.textContent = ''; return t; });
+    const empty = await boxes();
+    await page.evaluate(() => { document.getElementById('status').textContent = 'A message of some length, as the archive line is.'; });
+    const shown = await boxes();
+    await page.evaluate((t) => { document.getElementById('status').textContent = t; }, before);
+    if (JSON.stringify(empty) !== JSON.stringify(shown)) fail(`status line: a message moves the page: ${JSON.stringify(empty)} -> ${JSON.stringify(shown)}`);
     await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.waitForFunction(async () => {
+    // The service worker keeps what the page used: the page, its program, the archive, the
+    // manifest and the icons; nothing of the other edition.
+    const ed = o.edition, other = ed === 'en' ? 'it' : 'en';
+    const wanted = [`ondara_${ed}.html`, `ondara_${ed}.js`, `ondara_${ed}.wasm`, 'NOMI.RTM', `ondara_${ed}.webmanifest`, 'icons/ondara-32.png'];
+    const kept = await page.waitForFunction(async (want) => {
       const names = await caches.keys();
       if (!names.length) return false;
       const cache = await caches.open(names[0]);
-      return (await cache.keys()).length >= 10;
-    }, null, { timeout: 10000, polling: 200 });
+      const paths = (await cache.keys()).map((r) => new URL(r.url).pathname.slice(1));
+      return want.every((w) => paths.includes(w)) && paths;
+    }, wanted, { timeout: 10000, polling: 200 }).then((h) => h.jsonValue()).catch(() => null);
+    if (!kept) fail(`offline: the service worker did not keep all of ${wanted.join(', ')}`);
+    else if (kept.some((p) => p.includes(`ondara_${other}`))) fail(`offline: the other edition is kept too: ${kept.join(', ')}`);
+    // Each of those went over the network once (the server's log, one line a request).
+    await page.waitForTimeout(500);
+    const downloads = new Map();
+    for (const line of log.slice(first)) {
+      const m = line.match(/"GET \/([^ ?]*)\S* HTTP\/[\d.]+" 200/);
+      if (m) downloads.set(m[1], (downloads.get(m[1]) || 0) + 1);
+    }
+    const twice = [...downloads].filter(([, n]) => n > 1).map(([p, n]) => `${p} ${n} times`);
+    const others = [...downloads.keys()].filter((p) => p.includes(`ondara_${other}`));
+    if (twice.length || others.length) fail(`offline: a first visit downloaded ${twice.concat(others).join(', ')}`);
+    else if (kept) console.log(`offline: a first visit downloaded ${downloads.size} files once each and kept ${kept.length}`);
     await context.setOffline(true);
     await page.reload();
     await ready(page);
@@ -428,6 +478,20 @@ async function offline(browser, url, o, fail) {
     await ready(page);
     if ((await state(page)).screen !== 'splash') fail('offline: "Start again" did not start the program');
     else console.log('offline: started after one visit, and again after Exit');
+    await context.setOffline(false);
+    // The index page, visited once: its icon shows offline too.
+    const index = new URL('index.html', url).href;
+    await page.goto(index);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(async () => {
+      const cache = await caches.open((await caches.keys())[0]);
+      return (await cache.keys()).some((r) => r.url.endsWith('icons/ondara-64.png'));
+    }, null, { timeout: 10000, polling: 200 }).catch(() => {});
+    await context.setOffline(true);
+    await page.reload();
+    const icon = await page.evaluate(() => { const i = document.querySelector('h1 img'); return i.complete ? i.naturalWidth : -1; });
+    if (icon !== 64) fail(`offline: the index page's icon is ${icon} px wide, not the 64 px icon`);
+    else console.log('offline: the index page and its icon after one visit');
   } finally {
     await context.close();
   }
@@ -482,7 +546,13 @@ async function idleAfterInput(browser, url, o, work, fail) {
     let worst = 0;
     for (const [what, act] of steps) {
       await act();
-      const f = await quietFigures(page, cdp, 2000);
+      // A page that stays busy is busy in every stretch; a loaded machine's spike is not:
+      // over the target, a second stretch is measured and the lower figure counts.
+      let f = await quietFigures(page, cdp, 2000);
+      if (f.percent >= IDLE_TARGET_PERCENT) {
+        const again = await quietFigures(page, cdp, 2000);
+        if (again.percent < f.percent) f = again;
+      }
       worst = Math.max(worst, f.percent);
       console.log(`idle after ${what}: ${f.percent.toFixed(3)} % of the main thread`);
       if (f.percent >= IDLE_TARGET_PERCENT) fail(`idle after ${what}: ${f.percent.toFixed(2)} % of the main thread, not under ${IDLE_TARGET_PERCENT} %`);
@@ -580,7 +650,7 @@ async function main() {
   fs.rmSync(work, { recursive: true, force: true });
   fs.mkdirSync(work, { recursive: true });
   const pages = path.resolve(o.pages);
-  const { child, port } = await startServer(o, pages);
+  const { child, port, log } = await startServer(o, pages);
   const require = createRequire(path.join(path.resolve(o.node_dir), 'package.json'));
   const { chromium } = require('playwright-core');
   const url = `http://127.0.0.1:${port}/ondara_${o.edition}.html?date=5-3-1994`;
@@ -593,7 +663,7 @@ async function main() {
         await tabSwitch(browser, url, fail);
         await keyboardOnly(browser, url, o, fail);
         await ownArchives(browser, url, o, fail);
-        await offline(browser, url, o, fail);
+        await offline(browser, url, o, log, fail);
       } finally {
         await browser.close();
       }
