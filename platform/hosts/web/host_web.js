@@ -3,33 +3,56 @@
 // the web programs with emcc --js-library; the functions share emscripten's scope (Module,
 // HEAP32, HEAPU8, UTF8ToString, Asyncify).
 mergeInto(LibraryManager.library, {
-  // The canvas "#screen" with a 2D context and a 640 x 480 picture; 0 when there is none.
+  // The canvas "#screen" with a 2D context, and the 640 x 480 picture behind it; 0 when there
+  // is none. The picture is a canvas of its own, which "#screen" shows enlarged by a whole
+  // factor with nearest neighbour (1 unless the page asks for more, Module.ondaraEnlarge):
+  // a page drawn at a scale that is not whole enlarges it by the next whole factor and lets
+  // the browser scale that down smoothly, so that every one-pixel line keeps one width.
   web_canvas_open: function() {
     var canvas = document.getElementById("screen");
     if (!canvas) return 0;
-    canvas.width = 640;
-    canvas.height = 480;
+    var picture = document.createElement("canvas");
+    picture.width = 640;
+    picture.height = 480;
+    var drawn = picture.getContext("2d", {alpha : false});
     var context = canvas.getContext("2d", {alpha : false});
-    if (!context) return 0;
+    if (!context || !drawn) return 0;
     Module.ondaraCanvas = canvas;
     Module.ondaraContext = context;
-    Module.ondaraImage = context.createImageData(640, 480);
+    Module.ondaraPicture = picture;
+    Module.ondaraPictureContext = drawn;
+    Module.ondaraImage = drawn.createImageData(640, 480);
+    Module.ondaraEnlarge = function(factor) {
+      factor = Math.max(1, Math.min(4, Math.round(factor) || 1));
+      if (canvas.width !== 640 * factor) {
+        canvas.width = 640 * factor;
+        canvas.height = 480 * factor;
+      }
+      Module.ondaraFactor = factor;
+      context.imageSmoothingEnabled = false;
+      context.drawImage(picture, 0, 0, 640 * factor, 480 * factor);
+    };
+    Module.ondaraEnlarge(Module.ondaraWantedFactor || 1);
     return 1;
   },
   // Shows rows y1..y2 of 640 x 480 RGBA bytes on the canvas, noting when (page time in ms)
   // and how many rows the canvas was given so far.
   web_canvas_show: function(rgba, y1, y2) {
-    var from = y1 * 640 * 4, to = (y2 + 1) * 640 * 4;
+    var from = y1 * 640 * 4, to = (y2 + 1) * 640 * 4, rows = y2 - y1 + 1;
+    var k = Module.ondaraFactor;
     Module.ondaraImage.data.set(HEAPU8.subarray(rgba + from, rgba + to), from);
-    Module.ondaraContext.putImageData(Module.ondaraImage, 0, 0, 0, y1, 640, y2 - y1 + 1);
+    Module.ondaraPictureContext.putImageData(Module.ondaraImage, 0, 0, 0, y1, 640, rows);
+    Module.ondaraContext.drawImage(Module.ondaraPicture, 0, y1, 640, rows, 0, y1 * k, 640 * k, rows * k);
     Module.ondaraShownAt = performance.now();
-    Module.ondaraRowsShown = (Module.ondaraRowsShown || 0) + (y2 - y1 + 1);
+    Module.ondaraRowsShown = (Module.ondaraRowsShown || 0) + rows;
   },
   // Graphics mode off: the canvas goes black, as the PC's screen does in text mode.
   web_canvas_close: function() {
     if (!Module.ondaraContext) return;
+    Module.ondaraPictureContext.fillStyle = "#000";
+    Module.ondaraPictureContext.fillRect(0, 0, 640, 480);
     Module.ondaraContext.fillStyle = "#000";
-    Module.ondaraContext.fillRect(0, 0, 640, 480);
+    Module.ondaraContext.fillRect(0, 0, Module.ondaraCanvas.width, Module.ondaraCanvas.height);
   },
   // The frame pixel under a point of the page (client coordinates); 0 when there is no canvas.
   web_frame_position: function(client_x, client_y, x, y) {

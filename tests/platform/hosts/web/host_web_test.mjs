@@ -236,9 +236,21 @@ const pageHelpers = () => {
       const p = Module._ondara_web_frame(withPointer ? 1 : 0);
       return Module.HEAPU8.slice(p, p + W * H * 4);
     },
+    // What the canvas shows, one frame pixel a pixel (the canvas may hold the picture
+    // enlarged by a whole factor: its top left device pixel of each).
     canvas() {
       const c = document.getElementById('screen');
-      return c.getContext('2d').getImageData(0, 0, W, H).data;
+      const k = c.width / W;
+      const all = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      if (k === 1) return all;
+      const out = new Uint8ClampedArray(W * H * 4);
+      for (let y = 0; y < H; ++y) {
+        for (let x = 0; x < W; ++x) {
+          const from = ((y * k) * c.width + x * k) * 4;
+          out.set(all.subarray(from, from + 4), (y * W + x) * 4);
+        }
+      }
+      return out;
     },
     diff(a, b) {
       let count = 0, first = null;

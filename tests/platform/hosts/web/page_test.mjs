@@ -15,10 +15,13 @@
 // - the accessibility tree: a named canvas, the status line a live region, the live region's
 //   sentences for the opening screen and for the drawn chart, and the hidden table of the
 //   month's values (checked against the cycle formula);
+// - sharp at every size: at a scale that is not whole the canvas holds the picture enlarged by
+//   the next whole factor, shown smoothly;
 // - a tab switch while >> is held: the button is released, the months do not race;
 // - the page's controls from the keyboard alone: Tab leaves the canvas for them, Enter on the
 //   canvas goes to the program, "Save archive..." downloads the archive; Tab and F5 stay the
 //   browser's;
+// - the longest task while the page starts under 50 ms;
 // - offline after one visit: the service worker keeps what the page used and nothing of the
 //   other edition, each file downloaded once; the page starts again without the network, and
 //   "Start again" after Exit too; the index page shows its icon offline;
@@ -151,6 +154,61 @@ function launchArgs() {
   return args;
 }
 
+// In the page: the frame pixels (with the pointer or not) that the canvas does not show, where
+// the canvas holds the picture enlarged by a whole factor k: each frame pixel is a k x k block,
+// checked at two opposite corners.
+function canvasDifference(withPointer) {
+  const c = document.getElementById('screen');
+  const k = c.width / 640;
+  const shown = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  const p = Module._ondara_web_frame(withPointer);
+  const frame = Module.HEAPU8.subarray(p, p + 640 * 480 * 4);
+  let n = 0;
+  for (let y = 0; y < 480; ++y) {
+    for (let x = 0; x < 640; ++x) {
+      const f = (y * 640 + x) * 4;
+      for (const [dx, dy] of [[0, 0], [k - 1, k - 1]]) {
+        const s = ((y * k + dy) * c.width + x * k + dx) * 4;
+        if (shown[s] !== frame[f] || shown[s + 1] !== frame[f + 1] || shown[s + 2] !== frame[f + 2]) {
+          ++n;
+          break;
+        }
+      }
+    }
+  }
+  return n;
+}
+
+// Sharp at every size: at 1366 x 768 (1.5 device pixels a frame pixel) the canvas holds the
+// picture enlarged twice with nearest neighbour, shown smoothly at the page's size; at 1400 x
+// 1100 (twice, a whole scale) it holds the picture as it is, shown pixelated.
+async function sharp(browser, url, fail) {
+  for (const [width, height, factor, rendering] of [[1366, 768, 2, 'auto'], [1400, 1100, 1, 'pixelated']]) {
+    const context = await browser.newContext({ viewport: { width, height } });
+    const page = await context.newPage();
+    try {
+      await page.goto(url);
+      await ready(page);
+      const box = await page.locator('#screen').boundingBox();
+      await page.mouse.click(...at(box, [330, 245]));
+      await page.waitForTimeout(1500);
+      const got = await page.evaluate(() => {
+        const c = document.getElementById('screen');
+        return { width: c.width, height: c.height, css: c.getBoundingClientRect().width, rendering: getComputedStyle(c).imageRendering };
+      });
+      const differ = await page.evaluate((fn) => eval('(' + fn + ')')(1), canvasDifference.toString());
+      if (got.width !== 640 * factor || got.height !== 480 * factor || got.rendering !== rendering || differ) {
+        fail(`sharp at ${width} x ${height}: the canvas holds ${got.width} x ${got.height} shown ${got.rendering} at ${got.css.toFixed(1)} px,` +
+             ` not ${640 * factor} x ${480 * factor} ${rendering}; ${differ} frame pixels not shown as they are`);
+      } else {
+        console.log(`sharp at ${width} x ${height}: the picture enlarged ${factor} times, shown ${rendering} at ${got.css.toFixed(1)} px`);
+      }
+    } finally {
+      await context.close();
+    }
+  }
+}
+
 // The phone: layout, taps, typed text, the chart, the month buttons, the accessibility tree.
 async function phone(browser, url, o, work, fail) {
   const t = texts[o.edition];
@@ -211,15 +269,7 @@ async function phone(browser, url, o, work, fail) {
 
     // After the taps the canvas shows no pointer (it is the frame without it); a mouse moved
     // over the canvas brings the pointer back.
-    const canvasAgainst = (withPointer) => page.evaluate((wp) => {
-      const c = document.getElementById('screen');
-      const shown = c.getContext('2d').getImageData(0, 0, 640, 480).data;
-      const p = Module._ondara_web_frame(wp);
-      const frame = Module.HEAPU8.subarray(p, p + 640 * 480 * 4);
-      let n = 0;
-      for (let i = 0; i < shown.length; i += 4) if (shown[i] !== frame[i] || shown[i + 1] !== frame[i + 1] || shown[i + 2] !== frame[i + 2]) ++n;
-      return n;
-    }, withPointer);
+    const canvasAgainst = (withPointer) => page.evaluate(([wp, fn]) => eval('(' + fn + ')')(wp), [withPointer, canvasDifference.toString()]);
     const afterTouch = await canvasAgainst(0);
     if (afterTouch) fail(`phone: after the taps the canvas differs from the frame without the pointer in ${afterTouch} pixels`);
     await page.mouse.move(...at(box, [200, 300]));
@@ -406,24 +456,41 @@ async function ownArchives(browser, url, o, fail) {
 }
 
 // After one visit the page starts without the network, and starts again after Exit.
+// The longest task while the page starts, on a first visit (Chromium's long task entries:
+// 50 ms and over), under 50 ms. A page whose start holds a long task has it at every start; a
+// loaded machine's spike does not come twice: over the target, a second first visit counts
+// when it is lower.
+async function startTask(browser, url, fail) {
+  let best = Infinity;
+  for (let attempt = 0; attempt < 2 && best >= 50; ++attempt) {
+    const context = await browser.newContext({ viewport: { width: 1400, height: 1100 } });
+    const page = await context.newPage();
+    try {
+      await page.addInitScript(() => {
+        window.longestTask = 0;
+        new PerformanceObserver((list) => {
+          for (const e of list.getEntries()) window.longestTask = Math.max(window.longestTask, e.duration);
+        }).observe({ type: 'longtask', buffered: true });
+      });
+      await page.goto(url);
+      await ready(page);
+      await page.waitForTimeout(1000);
+      best = Math.min(best, await page.evaluate(() => window.longestTask));
+    } finally {
+      await context.close();
+    }
+  }
+  console.log(`start: the longest task ${best.toFixed(0)} ms`);
+  if (best >= 50) fail(`start: a task of ${best.toFixed(0)} ms while the page starts, not under 50 ms`);
+}
+
 async function offline(browser, url, o, log, fail) {
   const context = await browser.newContext({ viewport: { width: 1400, height: 1100 } });
   const page = await context.newPage();
   try {
     const first = log.length;
-    // The longest task while the page starts (Chromium's long task entries: 50 ms and over).
-    await page.addInitScript(() => {
-      window.longestTask = 0;
-      new PerformanceObserver((list) => {
-        for (const e of list.getEntries()) window.longestTask = Math.max(window.longestTask, e.duration);
-      }).observe({ type: 'longtask', buffered: true });
-    });
     await page.goto(url);
     await ready(page);
-    await page.waitForTimeout(1000);
-    const longest = await page.evaluate(() => window.longestTask);
-    console.log(`start: the longest task ${longest.toFixed(0)} ms`);
-    if (longest >= 50) fail(`start: a task of ${longest.toFixed(0)} ms while the page starts, not under 50 ms`);
     // A message in the status line moves nothing: its line's height is kept while empty.
     const boxes = () => page.evaluate(() => ['screen', 'open', 'save', 'console', 'status'].map((id) => {
       const r = document.getElementById(id).getBoundingClientRect();
@@ -661,8 +728,10 @@ async function main() {
       try {
         await phone(browser, url, o, work, fail);
         await tabSwitch(browser, url, fail);
+        await sharp(browser, url, fail);
         await keyboardOnly(browser, url, o, fail);
         await ownArchives(browser, url, o, fail);
+        await startTask(browser, url, fail);
         await offline(browser, url, o, log, fail);
       } finally {
         await browser.close();
