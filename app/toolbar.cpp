@@ -106,6 +106,8 @@ void setup_command() {
     redraw_requested = 1;
     run_setup_dialog();
   }
+  // "Music" set to silent silences the program's tones from now on.
+  platform::set_speaker_muted(settings.music == 0);
   // Charts on the screen were drawn in the old settings: the next Draw draws anew (Settings
   // is sixteen-bit fields without padding, so the bytes compare the choices).
   if (std::memcmp(&before, &settings, sizeof settings) != 0) forget_last_charted_dates();

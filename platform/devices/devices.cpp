@@ -61,6 +61,7 @@ bool delay_ends_at_key = false;  // the running delay ends when a key is waiting
 uint64_t since(uint64_t then, uint64_t now) { return now > then ? now - then : 0; }
 bool text_entry = false;   // a text field is open
 unsigned speaker = 0;      // frequency sounding now in Hz, 0 when off
+bool speaker_muted = false;  // the program's silence switch: sound() sounds nothing
 std::set<void*> blocks;    // heap blocks handed out and not yet released
 
 void push_key(uint8_t code, uint8_t scan) {
@@ -121,6 +122,14 @@ void keyboard_set_text_entry(bool open) { text_entry = open; }
 bool keyboard_text_entry() { return text_entry; }
 
 unsigned speaker_frequency() { return speaker; }
+
+void set_speaker_muted(bool muted) {
+  speaker_muted = muted;
+  if (muted && speaker != 0) {
+    speaker = 0;
+    host::tone(0);
+  }
+}
 
 int run_program(int (*entry)()) {
   int status;
@@ -202,6 +211,7 @@ void reset_devices() {
   delay_ends_at_key = false;
   text_entry = false;
   speaker = 0;
+  speaker_muted = false;
   for (void* block : blocks) std::free(block);
   blocks.clear();
 }
@@ -223,6 +233,7 @@ int getch() {
 
 void sound(unsigned frequency) {
   ++platform::waiting.news;
+  if (platform::speaker_muted) frequency = 0;
   if (frequency == platform::speaker) return;
   platform::speaker = frequency;
   host::tone(frequency);

@@ -94,6 +94,9 @@ bool keyboard_text_entry();
 
 // Speaker state, for hosts and tests: the frequency sounding now, 0 when off.
 unsigned speaker_frequency();
+// The program's silence switch (its setup's "Music" set to silent): while muted, sound()
+// leaves the speaker off; delays keep their length. Off at start.
+void set_speaker_muted(bool muted);
 
 // Resets the keyboard, speaker and heap state (a fresh virtual PC; tests use it).
 void reset_devices();

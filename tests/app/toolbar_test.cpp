@@ -403,3 +403,36 @@ TEST(handle_toolbar_press, draw_twice_with_the_same_dates_draws_once) {
 }
 
 }  // namespace
+
+// The setup's "Music" switch: saved silent, a key the forecast field refuses sounds none of
+// the warning's eight tones (659 and 880 Hz, four times); saved on (the default), all eight.
+TEST(setup_command, music_set_to_silent_silences_the_warning_tones) {
+  struct Case {
+    const char* what;
+    bool silent;     // click the lower Music choice ("be quite") before Save
+    int tones;       // tone lines of the log after the refused key
+  };
+  static const Case cases[] = {
+      {"music on", false, 8},
+      {"music silent", true, 0},
+  };
+  for (const Case& c : cases) {
+    platform::Script s;
+    scenario::leave_splash(s);
+    s.click(kSetupX, kSetupY).wait(800);
+    if (c.silent) s.click(130, 296).wait(300);
+    s.click(kSetupSaveX, kSetupButtonY).wait(800);
+    s.click(370, 442).wait(500).key_name("right").wait(500).key_name("enter").wait(500);
+    const platform::RunResult r = scenario::run(s);
+    int tones = 0, high = 0;
+    for (const std::string& line : r.log) {
+      if (line.rfind("tone ", 0) != 0) continue;
+      ++tones;
+      if (line.rfind("tone 880 ", 0) == 0) ++high;
+    }
+    EXPECT_EQ(tones, c.tones) << c.what;
+    EXPECT_EQ(high, c.tones / 2) << c.what;
+    EXPECT_EQ(settings.music, c.silent ? 0 : 1) << c.what;
+  }
+  settings.music = 1;  // the next test's program starts with the default
+}
