@@ -371,6 +371,9 @@ bool open_display(char* reason, size_t reason_size) {
   web.whole = true;
   web.pacer.set_on(true);
   present();
+  // The page runs before the program draws its first screen: the start is not one long task.
+  wait_at_most(0);
+  web.last_yield_ms = now();
   return true;
 }
 

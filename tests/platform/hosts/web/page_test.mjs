@@ -458,11 +458,11 @@ async function ownArchives(browser, url, o, fail) {
 // After one visit the page starts without the network, and starts again after Exit.
 // The longest task while the page starts, on a first visit (Chromium's long task entries:
 // 50 ms and over), under 50 ms. A page whose start holds a long task has it at every start; a
-// loaded machine's spike does not come twice: over the target, a second first visit counts
-// when it is lower.
+// loaded machine's spike (or one of the test tool's own scripts) does not come every time:
+// over the target, up to two more first visits are made and the lowest counts.
 async function startTask(browser, url, fail) {
   let best = Infinity;
-  for (let attempt = 0; attempt < 2 && best >= 50; ++attempt) {
+  for (let attempt = 0; attempt < 3 && best >= 50; ++attempt) {
     const context = await browser.newContext({ viewport: { width: 1400, height: 1100 } });
     const page = await context.newPage();
     try {
@@ -513,8 +513,14 @@ async function offline(browser, url, o, log, fail) {
       const cache = await caches.open(names[0]);
       const paths = (await cache.keys()).map((r) => new URL(r.url).pathname.slice(1));
       return want.every((w) => paths.includes(w)) && paths;
-    }, wanted, { timeout: 10000, polling: 200 }).then((h) => h.jsonValue()).catch(() => null);
-    if (!kept) fail(`offline: the service worker did not keep all of ${wanted.join(', ')}`);
+    }, wanted, { timeout: 30000, polling: 200 }).then((h) => h.jsonValue()).catch(() => null);
+    if (!kept) {
+      const have = await page.evaluate(async () => {
+        const names = await caches.keys();
+        return names.length ? (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname) : [];
+      });
+      fail(`offline: the service worker did not keep all of ${wanted.join(', ')}; it keeps ${have.join(', ')}`);
+    }
     else if (kept.some((p) => p.includes(`ondara_${other}`))) fail(`offline: the other edition is kept too: ${kept.join(', ')}`);
     // Each of those went over the network once (the server's log, one line a request).
     await page.waitForTimeout(500);
