@@ -53,7 +53,7 @@ void run_calendar(CalendarArguments& a) {
   Options& o = a.options;
   o.resolve();
   if (a.from.empty() || a.to.empty()) usage_error(a.from.empty() ? "--from: missing" : "--to: missing");
-  const DayRange range = read_range(a.from, a.to);
+  DayRange range = read_range(a.from, a.to);
   std::vector<Person> people;
   if (a.everyone) {
     if (!a.birth.empty() || !a.person.empty() || !a.name.empty()) {
@@ -62,6 +62,7 @@ void run_calendar(CalendarArguments& a) {
     people = everyone(o);
   } else {
     people.push_back(read_person("BIRTH", a.birth, a.person, o));
+    range = from_birth(range, people[0].birth);
     if (!a.name.empty()) people[0].name = a.name;
   }
   const bool it = o.language == Language::it;

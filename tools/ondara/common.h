@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/cycles.h"
@@ -84,8 +85,12 @@ std::string date_text(DateYMD date);
 std::string iso_date_text(DateYMD date);
 int16_t weekday_of(DateYMD date);
 
-// Reads a date argument as the program reads date texts; a usage_error names the option.
+// Reads a date argument as the program reads date texts, and also as people type dates:
+// ISO 8601 (1960-01-15), dots (15.01.1960), English month names or abbreviations
+// (15 May 1994, 15 DEC 1994); a usage_error names the option and lists the forms.
 DateYMD read_date(const std::string& option, const std::string& text);
+// A text as messages show it: control bytes escaped (\x1b), never raw.
+std::string shown_text(std::string_view text);
 // Today, the system date as the window programs read it (local time).
 DateYMD today();
 
@@ -94,6 +99,11 @@ struct DayRange {
   DateYMD first, last;
 };
 DayRange read_range(const std::string& from, const std::string& to);
+
+// The range from the birth on: days before the birth are no biorhythm days. A range that starts
+// before the birth starts at the birth, with a note on standard error; one wholly before it is
+// a usage_error.
+DayRange from_birth(DayRange range, DateYMD birth);
 
 // One person: the name as written (UTF-8; empty for a birth date alone) and the birth date.
 struct Person {

@@ -40,6 +40,7 @@ void run_critical(CriticalArguments& a) {
     people = everyone(o);
   } else {
     people.push_back(read_person("BIRTH", a.birth, a.person, o));
+    range = from_birth(range, people[0].birth);
   }
 
   Output out(o.out);

@@ -228,6 +228,7 @@ void run_table(TableArguments& a) {
                                                                  : "--to: missing beside --from"));
   }
   const Person person = read_person("BIRTH", a.birth, a.person, o);
+  range = from_birth(range, person.birth);
 
   Output out(o.out);
   Report report(out, o, "table");

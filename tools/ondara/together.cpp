@@ -69,6 +69,7 @@ void run_together(TogetherArguments& a) {
     int good = 0, critical = 0;
     std::string good_names, critical_who;
     for (const Person& p : people) {
+      if (number < day_number(p.birth)) continue;  // not born yet: no biorhythm day
       const int32_t n = day_count(date, p.birth, o.day_count);
       if (count_cycle_value(n, 23) > 0 && count_cycle_value(n, 28) > 0 && count_cycle_value(n, 33) > 0) {
         ++good;

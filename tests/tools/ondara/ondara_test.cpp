@@ -68,8 +68,8 @@ TEST(ondara_table, counts_and_values_against_the_model_over_years) {
   }
 }
 
-// Counts that go from negative through 0 (the birth inside the range), past a leap day and
-// across the turns of digits (9 to 10, 99 to 100, 999 to 1000), each row against the model.
+// Counts from 0 (the range starts before the birth: its rows start at the birth), past a leap
+// day and across the turns of digits (9 to 10, 99 to 100, 999 to 1000), each row against the model.
 TEST(ondara_table, counts_through_zero_and_leap_days_against_the_model) {
   Folder f;
   struct Case {
@@ -86,8 +86,9 @@ TEST(ondara_table, counts_through_zero_and_leap_days_against_the_model) {
       const Result r = run(f.path, {"table", birth, "--from", model::text(c.from), "--to", model::text(c.to),
                                     "--cycles", "all", "--count", calendar ? "calendar" : "original"});
       ASSERT_EQ(r.status, 0) << r.err;
-      auto day = model::days(c.from);
+      auto day = std::max(model::days(c.from), model::days(c.birth));
       ASSERT_EQ(r.lines.size(), 1 + static_cast<size_t>((model::days(c.to) - day).count()) + 1) << birth;
+      EXPECT_EQ(split(r.lines[1])[2], "0") << birth;
       for (size_t i = 1; i < r.lines.size(); ++i, day += std::chrono::days{1}) {
         const std::vector<std::string> cells = split(r.lines[i]);
         ASSERT_EQ(cells.size(), 11u) << r.lines[i];
@@ -322,7 +323,7 @@ TEST(ondara_archive, list_check_and_person_lookup) {
   EXPECT_EQ(anna.lines[1].rfind("2000-01-01,Saturday,0,", 0), 0u);
   const Result whole = run(f.path, {"table", "--person", "Rossi Mario,2-2-1990", "--month", "2-2-1990"});
   ASSERT_EQ(whole.status, 0) << whole.err;
-  EXPECT_EQ(whole.lines[2].rfind("1990-02-02,Friday,0,", 0), 0u);
+  EXPECT_EQ(whole.lines[1].rfind("1990-02-02,Friday,0,", 0), 0u);
 
   const Result good = run(f.path, {"archive", "--archive", "NOMI.RTM", "check"});
   EXPECT_EQ(good.status, 1);
@@ -340,7 +341,7 @@ TEST(ondara, bad_input_statuses_and_messages) {
     const char* message;  // a part of the one line on standard error
   } cases[] = {
       {{"table", "31-2-1994", "--month", "1-3-1994"}, 2, "BIRTH: not a date: \"31-2-1994\""},
-      {{"table", "15-1-1960", "--month", "15-JAN-1994"}, 2, "--month: not a date"},
+      {{"table", "15-1-1960", "--month", "15-FOO-1994"}, 2, "--month: not a date"},
       {{"table", "15-1-1960", "--from", "1-3-1994", "--to", "1-2-1994"}, 2, "--to: 1-2-1994 comes before --from"},
       {{"table", "15-1-1960", "--from", "1-1-1800", "--to", "2-1-2000"}, 2, "more than 200 years"},
       {{"table", "15-1-1960", "--month", "1-3-1994", "--frobnicate"}, 2, "--frobnicate"},
@@ -718,4 +719,69 @@ TEST(ondara_formats, csv_and_json_read_back_by_pandas_csv_and_jq) {
     EXPECT_EQ(status, 0) << read;
     EXPECT_EQ(read, std::string(c.expected) + "\n") << c.args[0];
   }
+}
+
+// Dates as people type them, beside the program's own forms: each gives the same rows.
+TEST(ondara_dates, iso_dots_and_english_months_read_as_the_same_day) {
+  Folder f;
+  const Result own = run(f.path, {"table", "15-1-1960", "--month", "1-5-1994"});
+  ASSERT_EQ(own.status, 0) << own.err;
+  for (const char* birth : {"1960-01-15", "15.01.1960", "15.1.1960", "15 Jan 1960", "15 JANUARY 1960", "15 gen 1960",
+                            "15/01/1960"}) {
+    const Result r = run(f.path, {"table", birth, "--month", "1-5-1994"});
+    EXPECT_EQ(r.status, 0) << birth << ": " << r.err;
+    EXPECT_EQ(r.out, own.out) << birth;
+  }
+  const struct {
+    const char* month;
+    const char* first_row_date;
+  } months[] = {{"15 May 1994", "1994-05-01"}, {"15 DEC 1994", "1994-12-01"}, {"1994-02-28", "1994-02-01"},
+                {"3 September 1994", "1994-09-01"}, {"3 Sept 1994", "1994-09-01"}, {"29.02.1996", "1996-02-01"}};
+  for (const auto& m : months) {
+    const Result r = run(f.path, {"table", "15-1-1960", "--month", m.month});
+    ASSERT_EQ(r.status, 0) << m.month << ": " << r.err;
+    ASSERT_GE(r.lines.size(), 2u);
+    EXPECT_EQ(split(r.lines[1])[0], m.first_row_date) << m.month;
+  }
+  // Still refused, with the forms that are read.
+  for (const char* bad : {"1960-13-01", "15 Foo 1960", "15.01.60", "29.02.1995", "1960-01-15-2", "May 15 1994"}) {
+    const Result r = run(f.path, {"table", bad, "--month", "1-5-1994"});
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_NE(r.err.find("not a date"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("1960-01-15, \"15 GEN 1960\", \"15 May 1994\""), std::string::npos) << r.err;
+  }
+}
+
+// Days before the birth are not biorhythm days.
+TEST(ondara_dates, a_range_before_the_birth_starts_at_the_birth) {
+  Folder f;
+  const Result table = run(f.path, {"table", "15-1-1960", "--from", "1-1-1960", "--to", "20-1-1960"});
+  ASSERT_EQ(table.status, 0) << table.err;
+  ASSERT_EQ(table.lines.size(), 7u);  // the header and 15 to 20 January
+  EXPECT_EQ(table.lines[1].rfind("1960-01-15,Friday,0,", 0), 0u) << table.lines[1];
+  EXPECT_NE(table.err.find("start at the birth, 15-1-1960"), std::string::npos) << table.err;
+  EXPECT_EQ(table.err.find('\n'), table.err.size() - 1) << table.err;
+
+  const Result critical = run(f.path, {"critical", "15-1-1960", "--from", "1-12-1959", "--to", "31-1-1960"});
+  ASSERT_EQ(critical.status, 0) << critical.err;
+  for (size_t i = 1; i < critical.lines.size(); ++i) EXPECT_GE(std::stoi(split(critical.lines[i])[2]), 0) << critical.lines[i];
+  EXPECT_EQ(split(critical.lines.at(1))[0], "1960-01-15");  // the birth: every cycle at zero
+
+  for (const char* command : {"table", "critical", "calendar"}) {
+    const Result before = run(f.path, {command, "15-1-1960", "--from", "1-1-1950", "--to", "14-1-1960"});
+    EXPECT_EQ(before.status, 2) << command;
+    EXPECT_EQ(before.out, "") << command;
+    EXPECT_NE(before.err.find("--to: 14-1-1960 comes before the birth, 15-1-1960"), std::string::npos) << before.err;
+  }
+  // Everyone: each person's days from their own birth.
+  write_file(f.path / "NOMI.RTM", "Early,1-1-1959\nLate,20-1-1960\n");
+  const Result everyone = run(f.path, {"critical", "--everyone", "--from", "1-1-1960", "--to", "31-1-1960"});
+  ASSERT_EQ(everyone.status, 0) << everyone.err;
+  for (size_t i = 1; i < everyone.lines.size(); ++i) {
+    const std::vector<std::string> cells = split(everyone.lines[i]);
+    if (cells[0] == "Late") {
+      EXPECT_GE(cells[2], "1960-01-20") << everyone.lines[i];
+    }
+  }
+  EXPECT_NE(everyone.out.find("Late,1960-01-20,1960-01-20,"), std::string::npos) << everyone.out;
 }
