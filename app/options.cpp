@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/version.h"
-#include "charts/charts.h"
+#include "app/program.h"
 #include "platform/host.h"
 
 namespace {
@@ -67,10 +67,12 @@ int read_options(int argc, const char* const* argv, ProgramOptions* options, std
   return -1;
 }
 
-int ondara_command_line(int argc, char** argv, host::WindowSettings* window) {
-  const int status = read_options(argc, argv, &program_options, std::cout, std::cerr);
-  window->fullscreen = program_options.fullscreen;
-  window->scale = program_options.scale;
-  chart_day_count = program_options.count;
-  return status;
+int ondara_command_line(int argc, char** argv, const host::ProgramRunner& run) {
+  ProgramOptions options;
+  const int status = read_options(argc, argv, &options, std::cout, std::cerr);
+  if (status >= 0) return status;
+  host::WindowSettings window;
+  window.fullscreen = options.fullscreen;
+  window.scale = options.scale;
+  return run(window, [&options] { return run_ondara(options); });
 }

@@ -24,6 +24,3 @@ inline constexpr int kMaxScale = 10;
 // value was written to err.
 int read_options(int argc, const char* const* argv, ProgramOptions* options, std::ostream& out,
                  std::ostream& err);
-
-// The options the running program was started with (all defaults when it read none).
-extern ProgramOptions program_options;

@@ -21,7 +21,6 @@
 #include "platform/display/frame.h"
 #include "platform/display/picture_file.h"
 #include "platform/hosts/print_key.h"
-#include "setup/settings.h"
 
 extern char** environ;
 
@@ -200,14 +199,18 @@ std::string send_to_printer(const uint8_t* frame) {
 
 }  // namespace
 
-std::string print_screen() {
+std::string print_screen(ProgramState& state) {
   try {
     const std::vector<uint8_t> frame(platform::frame_pixels(),
                                      platform::frame_pixels() + platform::kFramePixels);
-    return settings.print_target != 0 ? send_to_printer(frame.data()) : save_files(frame.data());
+    return state.settings.print_target != 0 ? send_to_printer(frame.data()) : save_files(frame.data());
   } catch (const std::exception& e) {
     return std::string("not printed: ") + e.what();
   }
 }
 
-void register_print_key() { platform::set_print_action(print_screen); }
+void register_print_key(ProgramState& state) {
+  platform::set_print_action([&state] { return print_screen(state); });
+}
+
+void unregister_print_key() { platform::set_print_action(nullptr); }

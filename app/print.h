@@ -7,9 +7,13 @@
 
 #include <string>
 
-// Carries out the print choice in force; returns what happened, one line: "ONDARA01.PCX
-// saved", "sent to the printer NAME", or why not.
-std::string print_screen();
+#include "app/state.h"
 
-// Makes print_screen the host's print key action (called at start-up).
-void register_print_key();
+// Carries out the print choice in force in state's settings; returns what happened, one line:
+// "ONDARA01.PCX saved", "sent to the printer NAME", or why not.
+std::string print_screen(ProgramState& state);
+
+// Makes print_screen on state the host's print key action (called at start-up), and takes it
+// away again (at the end: the key then does nothing).
+void register_print_key(ProgramState& state);
+void unregister_print_key();

@@ -6,13 +6,12 @@
 #include "app/print.h"
 #include "platform/hosts/print_key.h"
 #include "platform/hosts/web/host_web.h"
-#include "setup/settings.h"
 
-std::string print_screen() {
-  if (settings.print_target != 0) {
+std::string print_screen(ProgramState& state) {
+  if (state.settings.print_target != 0) {
     return "not printed: a browser page has no printer here; SetUp's \"file <pcx>\" offers a PNG";
   }
-  static int number = 0;
+  int& number = state.pictures_offered;
   char name[16];
   std::snprintf(name, sizeof name, "ONDARA%02d.PNG", number % 99 + 1);
   if (!platform::web::download_frame_png(name)) return "not saved: this browser offers no downloads";
@@ -20,4 +19,8 @@ std::string print_screen() {
   return std::string(name) + " offered as a download";
 }
 
-void register_print_key() { platform::set_print_action(print_screen); }
+void register_print_key(ProgramState& state) {
+  platform::set_print_action([&state] { return print_screen(state); });
+}
+
+void unregister_print_key() { platform::set_print_action(nullptr); }

@@ -7,7 +7,6 @@
 
 #include <cstring>
 
-#include "app/options.h"
 #include "app/print.h"
 #include "app/screens.h"
 #include "app/toolbar.h"
@@ -17,11 +16,6 @@
 #include "toolkit/draw.h"
 #include "toolkit/mouse.h"
 
-ProgramOptions program_options;
-char last_entry_text[40];
-int16_t quit_requested;
-int16_t redraw_requested;
-
 namespace {
 
 // Places of the name and the birth date in the information box.
@@ -29,18 +23,34 @@ constexpr int kNameX = 245, kNameY = 400;
 constexpr int kBirthDateX = 270, kBirthDateY = 420;
 
 // Draws the main screen again after a setup dialog that had no save-under.
-void redraw_main_screen() {
-  redraw_requested = 0;
+void redraw_main_screen(ProgramState& state) {
+  state.redraw_requested = 0;
   hide_pointer();
-  draw_main_screen();
-  start_mouse(0);
-  entry_text[0] = '\0';
-  last_entry_text[0] = '\0';
+  draw_main_screen(state);
+  start_mouse(state.mouse_regs, 0);
+  state.entry_text[0] = '\0';
+  state.last_entry_text[0] = '\0';
 }
+
+// Ctrl+P acts on this program's state while it runs, and on nothing once it has ended.
+class PrintKeyRegistration {
+ public:
+  explicit PrintKeyRegistration(ProgramState& state) { register_print_key(state); }
+  ~PrintKeyRegistration() { unregister_print_key(); }
+  PrintKeyRegistration(const PrintKeyRegistration&) = delete;
+  PrintKeyRegistration& operator=(const PrintKeyRegistration&) = delete;
+};
 
 }  // namespace
 
-void take_over_entry() {
+ProgramState::ProgramState(const ProgramOptions& options) : program_options(options) {
+  chart_day_count = options.count;
+}
+
+void take_over_entry(ProgramState& state) {
+  char (&entry_text)[40] = state.entry_text;
+  const char* const name_text = state.name_text;
+  const char* const birth_date_text = state.birth_date_text;
   const int16_t kind = classify_entry(entry_text);
   if (kind != 0) {
     setviewport(0, 0, 639, 479, 1);
@@ -48,44 +58,49 @@ void take_over_entry() {
     setcolor(LIGHTGRAY);  // erase the texts shown so far in the colour of the box
     outtextxy(kNameX, kNameY, name_text);
     outtextxy(kBirthDateX, kBirthDateY, birth_date_text);
-    extract_birth_date(entry_text);
+    extract_birth_date(state, entry_text);
     setcolor(BLUE);
     outtextxy(kBirthDateX, kBirthDateY, birth_date_text);
     if (kind == 2) {
-      extract_name(entry_text);
+      extract_name(state, entry_text);
       outtextxy(kNameX, kNameY, name_text);
-      add_name_entry(entry_text);
+      add_name_entry(state.name_list, entry_text);
     }
-    std::strcpy(last_entry_text, entry_text);
+    std::strcpy(state.last_entry_text, entry_text);
   } else {
-    std::strcpy(entry_text, last_entry_text);
+    std::strcpy(entry_text, state.last_entry_text);
   }
-  entry_changed = 0;
+  state.entry_changed = 0;
 }
 
-int ondara_main() {
-  register_print_key();
-  if (program_options.archive.empty()) {
-    load_archive();
+int run_ondara(ProgramState& state) {
+  const PrintKeyRegistration print_key(state);
+  if (state.program_options.archive.empty()) {
+    load_archive(state.name_list);
   } else {
-    load_archive_from(program_options.archive.c_str());
+    load_archive_from(state.name_list, state.program_options.archive.c_str());
   }
   start_graphics();
-  show_splash();
-  draw_main_screen();
-  start_mouse(0);
+  show_splash(state.mouse_regs);
+  draw_main_screen(state);
+  start_mouse(state.mouse_regs, 0);
 
-  while (quit_requested == 0) {
-    poll_mouse();
-    if (!left_button_down()) continue;
-    handle_toolbar_press();
-    refresh_forecast_display();
-    if (redraw_requested != 0) redraw_main_screen();
-    if (entry_changed != 0) take_over_entry();
+  while (state.quit_requested == 0) {
+    poll_mouse(state.mouse_regs);
+    if (!left_button_down(state.mouse_regs)) continue;
+    handle_toolbar_press(state);
+    refresh_forecast_display(state);
+    if (state.redraw_requested != 0) redraw_main_screen(state);
+    if (state.entry_changed != 0) take_over_entry(state);
   }
 
   hide_pointer();
   closegraph();
   restorecrtmode();
   return 0;
+}
+
+int run_ondara(const ProgramOptions& options) {
+  ProgramState state(options);
+  return run_ondara(state);
 }

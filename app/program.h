@@ -1,20 +1,20 @@
 // The program's entry point and its main loop: start-up, the taking over of a new person
 // entry from the archive dialog, the redraw after a setup dialog without a save-under, and
-// shutdown. The entry point itself, int ondara_main(), is declared in platform/host.h.
+// shutdown. The hosts' entry point, int ondara_main() (platform/host.h), runs it with the
+// default options on a state record of its own.
 #pragma once
 
-#include <cstdint>
+#include "app/options.h"
+#include "app/state.h"
 
-// The last person entry that the main loop accepted (a date, optionally after a name and a
-// comma); entry_text reverts to it when a new entry is refused.
-extern char last_entry_text[40];
-// Set by the exit command: the main loop ends before its next pass.
-extern int16_t quit_requested;
-// Set by the setup command when it had no memory to save the screen under its dialog: the
-// main loop draws the whole main screen again.
-extern int16_t redraw_requested;
-
-// Takes over entry_text after the archive dialog changed it: shows the accepted name and
-// birth date in blue in the information box and adds a named entry to the name list, or
+// Takes over state.entry_text after the archive dialog changed it: shows the accepted name
+// and birth date in blue in the information box and adds a named entry to the name list, or
 // puts back the last accepted entry. Clears entry_changed.
-void take_over_entry();
+void take_over_entry(ProgramState& state);
+
+// The program on a fresh state record (its options set): start-up, the main loop and
+// shutdown; returns the exit status 0 (the failures end it through exit_program). Run it
+// through platform::run_program or a host's run; the record holds the end state afterwards.
+int run_ondara(ProgramState& state);
+// The same on a record of its own, started with these options.
+int run_ondara(const ProgramOptions& options);

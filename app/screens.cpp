@@ -91,7 +91,7 @@ void draw_information_box() {
 
 }  // namespace
 
-void show_splash() {
+void show_splash(MouseRegs& mouse_regs) {
   draw_background_grid(BLUE);
   draw_text_at(100, 80, kTriplexFont, 5, kShadowed, YELLOW, edition_texts.product_name);
   draw_text_at(320, 94, kBitmapFont, 1, kShadowed, LIGHTGREEN, edition_texts.subtitle);
@@ -103,7 +103,7 @@ void show_splash() {
   draw_text_centred(6, kSmallFont, 6, kEngraved, WHITE, edition_texts.banner);
   draw_big_button(kOkX1, kOkY1, kOkX2, kOkY2, BLUE, edition_texts.ok_label);
 
-  start_mouse(0);
+  start_mouse(mouse_regs, 0);
   mouse_regs.ax = 4;
   mouse_regs.cx = (kOkX1 + kOkX2) / 2;
   mouse_regs.dx = (kOkY1 + kOkY2) / 2;
@@ -111,8 +111,8 @@ void show_splash() {
   show_pointer();
 
   for (;;) {
-    poll_mouse();
-    if (left_button_down() && mouse_regs.cx >= kOkX1 && mouse_regs.cx <= kOkX2 &&
+    poll_mouse(mouse_regs);
+    if (left_button_down(mouse_regs) && mouse_regs.cx >= kOkX1 && mouse_regs.cx <= kOkX2 &&
         mouse_regs.dx >= kOkY1 && mouse_regs.dx <= kOkY2) {
       break;
     }
@@ -124,9 +124,10 @@ void show_splash() {
   delay(800);
 }
 
-void draw_main_screen() {
+void draw_main_screen(ProgramState& state) {
+  const Settings& settings = state.settings;
   const SystemDate today = system_date();
-  std::snprintf(forecast_edit_buffer, sizeof forecast_edit_buffer,
+  std::snprintf(state.forecast_edit_buffer, sizeof state.forecast_edit_buffer,
                 edition_texts.forecast_preset_format, today.day,
                 today.month, today.year);
 
@@ -150,7 +151,7 @@ void draw_main_screen() {
   draw_day_numbers();
   draw_toolbar();
   draw_information_box();
-  draw_legend_dots();
+  draw_legend_dots(settings);
   // The panels are empty again: the next draw command must draw even for the same dates.
-  forget_last_charted_dates();
+  forget_last_charted_dates(state);
 }

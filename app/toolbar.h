@@ -4,20 +4,18 @@
 
 #include <cstdint>
 
-// The text last drawn at (60,388): the accepted forecast date shown on the main screen.
-extern char shown_forecast_text[19];
-// forecast_date_text was typed or stepped and must be checked and shown.
-extern int16_t forecast_changed;
+#include "app/state.h"
+
 // Waits in 1/50 s before the first, second, third and every further step of a held
 // month button.
 extern const int16_t step_repeat_delays[4];
 
 // Runs the command under the pointer of a left-button press; returns when it is over.
-void handle_toolbar_press();
+void handle_toolbar_press(ProgramState& state);
 // Rewrite forecast_date_text one month earlier / later ("%d-%d-%d"); a text that is not a
 // date is left alone.
-void step_month_back();
-void step_month_forward();
+void step_month_back(ProgramState& state);
+void step_month_forward(ProgramState& state);
 // Checks a changed forecast_date_text: a date alone is shown in yellow at (60,388),
 // anything else is replaced by the date shown there.
-void refresh_forecast_display();
+void refresh_forecast_display(ProgramState& state);

@@ -3,8 +3,6 @@
 
 #include "editions/texts.h"
 
-char forecast_edit_buffer[19];
-
 constinit const ToolbarButton toolbar[6] = {
     {edition_texts.toolbar_labels[0], {40, 400, 100, 424}},   // <<
     {edition_texts.toolbar_labels[1], {110, 400, 170, 424}},  // >>
@@ -15,7 +13,7 @@ constinit const ToolbarButton toolbar[6] = {
 };
 
 constinit const ScreenField screen_fields[1] = {
-    {forecast_edit_buffer, 18},
+    {&FieldBuffers::forecast_edit_buffer, 18},
 };
 
 constinit const Rect screen_field_rects[1] = {

@@ -12,9 +12,15 @@ struct ToolbarButton {
   Rect rect;
 };
 
-// One editable field: its text buffer and the most characters it takes.
+// The fields' typing buffers (part of the program's state record).
+struct FieldBuffers {
+  // The forecast date field's typing buffer: at most 18 characters, empty at start.
+  char forecast_edit_buffer[19] = {};
+};
+
+// One editable field: its text buffer among the field buffers and the most characters it takes.
 struct ScreenField {
-  char* buffer;
+  char (FieldBuffers::*buffer)[19];
   int16_t max_length;
 };
 
@@ -27,9 +33,6 @@ extern const ScreenField screen_fields[1];
 
 // The fields' screen rectangles, by field index.
 extern const Rect screen_field_rects[1];
-
-// The forecast date field's typing buffer: at most 18 characters, empty at start.
-extern char forecast_edit_buffer[19];
 
 // The smallest button index whose rectangle holds (x, y), or -1.
 int16_t hit_toolbar_button(int16_t x, int16_t y);

@@ -45,7 +45,7 @@ void draw_close_box() {
 }
 
 // The whole dialog, in its drawing order, with page 0 of the list.
-void draw_archive_dialog() {
+void draw_archive_dialog(const ArchiveState& archive) {
   draw_opening_window(300, 200, 615, 400, kInterior);  // viewport (310,210)-(609,394)
   draw_centred_shadow_text(0, YELLOW, edition_texts.archive_title);
   setcolor(YELLOW);
@@ -57,26 +57,26 @@ void draw_archive_dialog() {
   draw_bevel_box(318, 370, 597, 386, 0);  // viewport (320,372)-(595,384)
   settextjustify(0, 2);
   setcolor(YELLOW);
-  outtextxy(4, 5, entry_text);
+  outtextxy(4, 5, archive.entry_text);
   draw_button(313, 340, 373, 360, "<<");
   draw_button(545, 340, 605, 360, ">>");
   setviewport(0, 0, 639, 479, 1);
   draw_close_box();
-  draw_name_page(0, kListX, kListY, kListColour);
+  draw_name_page(archive.name_list, 0, kListX, kListY, kListColour);
 }
 
 // Replaces the page shown by another one.
-void turn_page(int16_t* page, int16_t new_page) {
+void turn_page(const NameList& name_list, int16_t* page, int16_t new_page) {
   hide_pointer();
-  draw_name_page(*page, kListX, kListY, kInterior);
+  draw_name_page(name_list, *page, kListX, kListY, kInterior);
   *page = new_page;
-  draw_name_page(*page, kListX, kListY, kListColour);
+  draw_name_page(name_list, *page, kListX, kListY, kListColour);
   show_pointer();
 }
 
 }  // namespace
 
-void draw_name_page(int16_t page, int16_t x, int16_t y, int16_t colour) {
+void draw_name_page(const NameList& name_list, int16_t page, int16_t x, int16_t y, int16_t colour) {
   setviewport(0, 0, 639, 479, 1);
   settextjustify(0, 2);
   setcolor(colour);
@@ -88,50 +88,52 @@ void draw_name_page(int16_t page, int16_t x, int16_t y, int16_t colour) {
   }
 }
 
-int16_t pick_name(int16_t page, int16_t top, int16_t y) {
+int16_t pick_name(ArchiveState& archive, int16_t page, int16_t top, int16_t y) {
+  const NameList& name_list = archive.name_list;
   const int k = (y - top) / kLineHeight;
   const int index = kEntriesPerPage * page + k;
   if (k < 0 || k >= kEntriesPerPage || index < 0 || index >= name_list.count) return 0;
-  entry_changed = 1;
-  std::strncpy(entry_text, name_list.entries[index], sizeof entry_text - 1);
-  entry_text[sizeof entry_text - 1] = '\0';
+  archive.entry_changed = 1;
+  std::strncpy(archive.entry_text, name_list.entries[index], sizeof archive.entry_text - 1);
+  archive.entry_text[sizeof archive.entry_text - 1] = '\0';
   return 1;
 }
 
-void run_archive_dialog() {
+void run_archive_dialog(ArchiveState& archive, MouseRegs& mouse_regs) {
+  const NameList& name_list = archive.name_list;
   void* save_under = alloc_block(imagesize(kSaveX1, kSaveY1, kSaveX2, kSaveY2) + 4);
   if (save_under == nullptr) return;
 
   hide_pointer();
   setviewport(0, 0, 639, 479, 1);
   getimage(kSaveX1, kSaveY1, kSaveX2, kSaveY2, save_under);
-  draw_archive_dialog();
+  draw_archive_dialog(archive);
   show_pointer();
 
   const int16_t last_page = static_cast<int16_t>((name_list.count - 1) / kEntriesPerPage);
   int16_t page = 0;
   int16_t closing = 0;
   while (closing == 0) {
-    poll_mouse();
-    if (left_button_down()) {
-      wait_for_release();
+    poll_mouse(mouse_regs);
+    if (left_button_down(mouse_regs)) {
+      wait_for_release(mouse_regs);
       const int16_t x = mouse_regs.cx;
       const int16_t y = mouse_regs.dx;
 
       if (inside(x, y, 318, 230, 597, 330)) {
-        closing = pick_name(page, kListPickTop, y);
+        closing = pick_name(archive, page, kListPickTop, y);
       }
       if (340 <= y && y <= 360) {
         if (313 <= x && x <= 373 && page > 0) {
-          turn_page(&page, static_cast<int16_t>(page - 1));
+          turn_page(name_list, &page, static_cast<int16_t>(page - 1));
         } else if (454 <= x && x <= 605 && page < last_page) {
-          turn_page(&page, static_cast<int16_t>(page + 1));
+          turn_page(name_list, &page, static_cast<int16_t>(page + 1));
         }
       }
       if (inside(x, y, 318, 370, 597, 386)) {
         hide_pointer();
-        entry_changed = 1;
-        edit_text_field("", entry_text, kEntryMaxLength, YELLOW, 324, 377, 1);
+        archive.entry_changed = 1;
+        edit_text_field("", archive.entry_text, kEntryMaxLength, YELLOW, 324, 377, 1);
         show_pointer();
         closing = 1;
       }

@@ -13,12 +13,6 @@
 #include "platform/graphics/cp437.h"
 #include "platform/graphics/utf8.h"
 
-NameList name_list;
-char entry_text[40];
-int16_t entry_changed;
-char name_text[30];
-char birth_date_text[30];
-
 namespace {
 
 constexpr int16_t list_capacity = 30;  // entries the list holds at most
@@ -26,6 +20,14 @@ constexpr int16_t line_length = 30;    // characters of a file line that are kep
 constexpr int end_of_data = -1;
 
 }  // namespace
+
+void NameList::clear() {
+  for (int16_t i = 0; i < count; i++) {
+    std::free(entries[i]);
+    entries[i] = nullptr;
+  }
+  count = 0;
+}
 
 ArchiveFile::~ArchiveFile() {
   if (file_ != nullptr) std::fclose(file_);
@@ -130,18 +132,18 @@ bool ArchiveFile::next_line(char line[31], bool* cut) {
   return true;
 }
 
-ArchiveOpen load_archive_from(const char* path) {
+ArchiveOpen load_archive_from(NameList& name_list, const char* path) {
   ArchiveFile file;
   const ArchiveOpen opened = file.open(path);
   if (opened != ArchiveOpen::opened) return opened;
   char line[line_length + 1];
   while (name_list.count < list_capacity && file.next_line(line)) {
-    if (line[0] != '\0' && classify_entry(line) == 2) add_name_entry(line);
+    if (line[0] != '\0' && classify_entry(line) == 2) add_name_entry(name_list, line);
   }
   return opened;
 }
 
-void load_archive() { load_archive_from("NOMI.RTM"); }
+void load_archive(NameList& name_list) { load_archive_from(name_list, "NOMI.RTM"); }
 
 int16_t classify_entry(char* text) {
   size_t spaces = std::strspn(text, " ");
@@ -157,7 +159,8 @@ int16_t classify_entry(char* text) {
   return parse_date_text(date, &day, &month, &year) ? kind : 0;
 }
 
-void extract_birth_date(const char* text) {
+void extract_birth_date(ArchiveState& archive, const char* text) {
+  char (&birth_date_text)[30] = archive.birth_date_text;
   const char* comma = std::strchr(text, ',');
   const char* date = comma != nullptr ? comma + 1 : text;
   size_t n = std::strlen(date);
@@ -166,7 +169,8 @@ void extract_birth_date(const char* text) {
   birth_date_text[n] = '\0';
 }
 
-void extract_name(const char* text) {
+void extract_name(ArchiveState& archive, const char* text) {
+  char (&name_text)[30] = archive.name_text;
   const char* comma = std::strchr(text, ',');
   size_t n = comma != nullptr ? static_cast<size_t>(comma - text) : 0;
   if (n > sizeof name_text - 1) n = sizeof name_text - 1;
@@ -174,7 +178,7 @@ void extract_name(const char* text) {
   name_text[n] = '\0';
 }
 
-void add_name_entry(const char* text) {
+void add_name_entry(NameList& name_list, const char* text) {
   // strcmp compares the bytes as unsigned values, the shorter text first on a prefix.
   int against_last = 1;  // an empty list counts as smaller than any text
   if (name_list.count > 0) against_last = std::strcmp(text, name_list.entries[name_list.count - 1]);

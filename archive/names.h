@@ -14,22 +14,32 @@
 #include <cstdio>
 
 // The sorted list: entries 0..count-1 in strictly ascending byte order (unsigned), each a
-// heap copy of a name-and-date entry text, kept until the program ends.
+// heap copy of a name-and-date entry text, kept until the list ends (or is cleared).
 struct NameList {
-  int16_t count;
-  char* entries[30];
+  int16_t count = 0;
+  char* entries[30] = {};
+
+  NameList() = default;
+  ~NameList() { clear(); }
+  NameList(const NameList&) = delete;
+  NameList& operator=(const NameList&) = delete;
+  // Releases every entry: the list is empty again.
+  void clear();
 };
 
-extern NameList name_list;
-
-// The current person entry (written by the archive dialog, taken over by the main loop).
-extern char entry_text[40];
-// 1 when entry_text must be taken over by the main loop.
-extern int16_t entry_changed;
-// The name of the last accepted entry (the part before its comma).
-extern char name_text[30];
-// The birth date text of the last accepted entry (the part after its comma).
-extern char birth_date_text[30];
+// The person entry of the running program and the list it is picked from (part of the
+// program's state record).
+struct ArchiveState {
+  NameList name_list;
+  // The current person entry (written by the archive dialog, taken over by the main loop).
+  char entry_text[40] = {};
+  // 1 when entry_text must be taken over by the main loop.
+  int16_t entry_changed = 0;
+  // The name of the last accepted entry (the part before its comma).
+  char name_text[30] = {};
+  // The birth date text of the last accepted entry (the part after its comma).
+  char birth_date_text[30] = {};
+};
 
 // The bytes of the archive file that are read at most: the data ends there as if the file
 // did. A real archive of 30 people is a few kilobytes; the limit keeps a file that never ends
@@ -76,25 +86,25 @@ class ArchiveFile {
   int ahead_count_ = 0;
 };
 
-// Reads the archive file at path into name_list, until the list is full or the data ends; a
+// Reads the archive file at path into the list, until the list is full or the data ends; a
 // missing file, or one that is not a regular file, adds nothing.
-ArchiveOpen load_archive_from(const char* path);
+ArchiveOpen load_archive_from(NameList& name_list, const char* path);
 
-// Reads NOMI.RTM in the current directory into name_list; a missing file leaves it empty.
-void load_archive();
+// Reads NOMI.RTM in the current directory into the list; a missing file leaves it empty.
+void load_archive(NameList& name_list);
 
 // Removes the leading spaces of text in place, then returns its kind: 0 not acceptable,
 // 1 a date alone, 2 a name, a comma and a date.
 int16_t classify_entry(char* text);
 
-// Copies the date part of text (after its first comma, or all of it) into birth_date_text,
-// at most 29 characters.
-void extract_birth_date(const char* text);
+// Copies the date part of text (after its first comma, or all of it) into
+// archive.birth_date_text, at most 29 characters.
+void extract_birth_date(ArchiveState& archive, const char* text);
 
-// Copies the part of text before its first comma into name_text, at most 29 characters;
-// without a comma name_text becomes empty.
-void extract_name(const char* text);
+// Copies the part of text before its first comma into archive.name_text, at most 29
+// characters; without a comma name_text becomes empty.
+void extract_name(ArchiveState& archive, const char* text);
 
-// Inserts a copy of text at its sorted place in name_list, unless an equal entry is there,
+// Inserts a copy of text at its sorted place in the list, unless an equal entry is there,
 // the list is full or no memory is left.
-void add_name_entry(const char* text);
+void add_name_entry(NameList& name_list, const char* text);

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "app/screens.h"
+#include "app/state.h"
 #include "archive/dialog.h"
 #include "archive/names.h"
 #include "charts/charts.h"
@@ -25,12 +26,18 @@
 
 namespace {
 
+// The program's state record that the benchmarks draw from.
+ProgramState& program() {
+  static ProgramState state;
+  return state;
+}
+
 // Graphics mode on, the main screen drawn and the mouse started, as after start-up.
 void start_program() {
   static const bool ready = [] {
     start_graphics();  // ends the program on failure
-    draw_main_screen();
-    start_mouse(0);
+    draw_main_screen(program());
+    start_mouse(program().mouse_regs, 0);
     return true;
   }();
   benchmark::DoNotOptimize(ready);
@@ -48,19 +55,19 @@ using ondara_bench::BM_fill_frame_baseline;
 void BM_draw_main_screen(benchmark::State& state) {
   measure(state, [] {
     hide_pointer();
-    draw_main_screen();
+    draw_main_screen(program());
     show_pointer();
   });
 }
 
 // Each iteration charts another month (March and April 1994 by turns), so nothing is skipped.
 void BM_draw_charts_new_month(benchmark::State& state) {
-  std::strcpy(birth_date_text, "15-1-1960");
+  std::strcpy(program().birth_date_text, "15-1-1960");
   static int turn = 0;
   measure(state, [] {
-    std::strcpy(forecast_date_text, (turn++ & 1) ? "5-4-1994" : "5-3-1994");
+    std::strcpy(program().forecast_date_text, (turn++ & 1) ? "5-4-1994" : "5-3-1994");
     hide_pointer();
-    draw_charts();
+    draw_charts(program(), program().settings, program().birth_date_text);
     show_pointer();
   });
 }
@@ -69,7 +76,7 @@ void BM_draw_charts_new_month(benchmark::State& state) {
 void BM_show_splash(benchmark::State& state) {
   measure(state, [] {
     platform::mouse_host_button(true);
-    show_splash();
+    show_splash(program().mouse_regs);
     platform::mouse_host_button(false);
   });
 }
@@ -79,7 +86,7 @@ void BM_show_splash(benchmark::State& state) {
 void BM_archive_dialog_open_and_close(benchmark::State& state) {
   measure(state, [] {
     platform::keyboard_push(13);
-    run_archive_dialog();
+    run_archive_dialog(program(), program().mouse_regs);
   });
 }
 
@@ -93,11 +100,11 @@ void BM_setup_dialog_open_and_close(benchmark::State& state) {
     void* block = alloc_block(size + 4);
     setviewport(0, 0, 639, 479, 1);
     getimage(100, 100, 392, 422, block);
-    run_setup_dialog();
+    run_setup_dialog(program(), program().mouse_regs);
     setviewport(0, 0, 639, 479, 1);
     putimage(100, 100, block, COPY_PUT);
     free_block(block);
-    start_mouse(0);
+    start_mouse(program().mouse_regs, 0);
     platform::keyboard_clear();
   });
 }

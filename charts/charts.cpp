@@ -4,24 +4,11 @@
 
 #include <cstdio>
 
-#include "archive/names.h"
 #include "editions/texts.h"
 #include "engine/cycles.h"
 #include "engine/dates.h"
 #include "platform/graphics/graphics.h"
 #include "setup/settings.h"
-
-char forecast_date_text[19];
-DayCount chart_day_count = DayCount::original;
-
-DateYMD last_charted_dates[2];
-char chart_value_text[30];
-int16_t last_label_weekday = -1;
-int16_t last_label_count;
-double cycle_values_buffer[3][31];
-double general_values[31];
-
-const char* const (&weekday_initials)[7] = edition_texts.weekday_initials;
 
 const int monthly_clear_polygon[10] = {43, 106, 600, 106, 600, 210, 43, 210, 43, 107};
 const int general_clear_polygon[10] = {43, 276, 600, 276, 600, 380, 43, 380, 43, 277};
@@ -57,7 +44,7 @@ bool same_date(const DateYMD& a, const DateYMD& b) {
 void whole_screen() { setviewport(0, 0, 639, 479, 1); }
 
 // Draws the grid of the chosen style in the current viewport.
-void draw_grid(int16_t colour) {
+void draw_grid(const Settings& settings, int16_t colour) {
   if (settings.grid_style != 0) {
     draw_squared_grid(colour);
   } else {
@@ -80,13 +67,14 @@ void draw_initials(int16_t w, int16_t count, bool erase) {
     } else {
       setcolor(w == kSundayIndex ? kSunday : kWeekday);
     }
-    outtextxy(kInitialsX + kDayWidth * i, kInitialsY, weekday_initials[w]);
+    outtextxy(kInitialsX + kDayWidth * i, kInitialsY, edition_texts.weekday_initials[w]);
     w = static_cast<int16_t>((w + 1) % 7);
   }
 }
 
 // Reads the birth date and the forecast date from their texts; false when either is not a date.
-bool read_chart_dates(DateYMD* birth, DateYMD* forecast) {
+bool read_chart_dates(const char* birth_date_text, const char* forecast_date_text,
+                      DateYMD* birth, DateYMD* forecast) {
   int16_t day = 0, month = 0, year = 0;
   if (!parse_date_text(birth_date_text, &day, &month, &year)) return false;
   *birth = DateYMD{year, month, day};
@@ -96,7 +84,7 @@ bool read_chart_dates(DateYMD* birth, DateYMD* forecast) {
 }
 
 // Writes the charted month and birth date under the chart date label, erasing the last ones.
-void write_chart_value_text(DateYMD birth, DateYMD forecast) {
+void write_chart_value_text(char (&chart_value_text)[30], DateYMD birth, DateYMD forecast) {
   settextjustify(0, 2);
   setcolor(kBackground);
   outtextxy(kValueTextX, kValueTextY, chart_value_text);
@@ -111,32 +99,34 @@ void write_chart_value_text(DateYMD birth, DateYMD forecast) {
 }
 
 // Draws the weekday initials of the month under the monthly chart, erasing the last row.
-void draw_weekday_row(DateYMD month_date, int16_t days) {
+void draw_weekday_row(ChartState& charts, DateYMD month_date, int16_t days) {
+  int16_t& last_label_weekday = charts.last_label_weekday;
   if (last_label_weekday != -1) {
-    draw_initials(last_label_weekday, last_label_count, true);
+    draw_initials(last_label_weekday, charts.last_label_count, true);
   }
   last_label_weekday = weekday_index(1, static_cast<int16_t>(month_date.month),
                                      static_cast<int16_t>(month_date.year));
   draw_initials(last_label_weekday, days, false);
-  last_label_count = days;
+  charts.last_label_count = days;
 }
 
 // Clears one chart's area, draws its grid in the grid viewport and leaves its curve viewport.
-void start_chart(const int* clear_polygon, const ChartViewports& chart, const ColourChoice& grid) {
+void start_chart(const Settings& settings, const int* clear_polygon, const ChartViewports& chart,
+                 const ColourChoice& grid) {
   clear_chart(clear_polygon);
   setviewport(chart.grid_left, chart.grid_top, chart.grid_right, chart.grid_bottom, 0);
-  draw_grid(colour_code(grid));
+  draw_grid(settings, colour_code(grid));
   setviewport(chart.curve_left, chart.curve_top, chart.curve_right, chart.curve_bottom, 1);
 }
 
 }  // namespace
 
-void forget_last_charted_dates() {
-  last_charted_dates[0] = DateYMD{0, 0, 0};
-  last_charted_dates[1] = DateYMD{0, 0, 0};
+void forget_last_charted_dates(ChartState& charts) {
+  charts.last_charted_dates[0] = DateYMD{0, 0, 0};
+  charts.last_charted_dates[1] = DateYMD{0, 0, 0};
 }
 
-void draw_legend_dots() {
+void draw_legend_dots(const Settings& settings) {
   struct Dot {
     const ColourChoice* choice;
     int x, y;
@@ -199,29 +189,32 @@ void plot_curve(int16_t count, const double* values) {
   }
 }
 
-void draw_charts() {
+void draw_charts(ChartState& charts, const Settings& settings, const char* birth_date_text) {
+  DateYMD (&last_charted_dates)[2] = charts.last_charted_dates;
   DateYMD birth{}, forecast{};
-  if (!read_chart_dates(&birth, &forecast)) return;
+  if (!read_chart_dates(birth_date_text, charts.forecast_date_text, &birth, &forecast)) return;
   if (same_date(birth, last_charted_dates[0]) && same_date(forecast, last_charted_dates[1])) {
     return;
   }
 
   whole_screen();
-  draw_legend_dots();
+  draw_legend_dots(settings);
   last_charted_dates[0] = birth;
   last_charted_dates[1] = forecast;
-  write_chart_value_text(birth, forecast);
+  write_chart_value_text(charts.chart_value_text, birth, forecast);
 
   const auto days = static_cast<int16_t>(days_in_month(forecast));
-  draw_weekday_row(forecast, days);
+  draw_weekday_row(charts, forecast, days);
 
   // Monthly chart: the three cycles, and their mean, the general efficiency, on the way.
-  start_chart(monthly_clear_polygon, kMonthly, settings.biorhythm_grid_colour);
+  double (&cycle_values_buffer)[3][31] = charts.cycle_values_buffer;
+  double (&general_values)[31] = charts.general_values;
+  start_chart(settings, monthly_clear_polygon, kMonthly, settings.biorhythm_grid_colour);
   const ColourChoice* const curve_colours[3] = {&settings.physical_colour, &settings.emotional_colour,
                                                 &settings.mental_colour};
   for (int16_t cycle = 0; cycle < 3; ++cycle) {
     setcolor(colour_code(*curve_colours[cycle]));
-    fill_cycle_values(cycle, cycle_values_buffer[cycle], birth, forecast, chart_day_count);
+    fill_cycle_values(cycle, cycle_values_buffer[cycle], birth, forecast, charts.chart_day_count);
     plot_curve(days, cycle_values_buffer[cycle]);
   }
   for (int d = 0; d < days; ++d) {
@@ -231,7 +224,7 @@ void draw_charts() {
 
   // Overall chart.
   whole_screen();
-  start_chart(general_clear_polygon, kOverall, settings.general_grid_colour);
+  start_chart(settings, general_clear_polygon, kOverall, settings.general_grid_colour);
   setcolor(colour_code(settings.general_colour));
   plot_curve(days, general_values);
 }

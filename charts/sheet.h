@@ -36,7 +36,7 @@ struct ChartSheet {
   SheetLanguage language = SheetLanguage::en;
   Paper paper = Paper::a4;    // portrait
   DayCount count = DayCount::original;  // the day count the values are worked on
-  Settings colours = settings;  // curve and grid colours and the grid style, as on the screen
+  Settings colours = default_settings;  // curve and grid colours and the grid style, as on the screen
 };
 
 // The sheet as the bytes of a one-page PDF or an SVG file; empty with a reason in error when

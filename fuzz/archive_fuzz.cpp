@@ -23,14 +23,6 @@ void check(bool ok, const char* what) {
   }
 }
 
-void clear_name_list() {
-  for (int16_t i = 0; i < name_list.count; i++) {
-    std::free(name_list.entries[i]);
-    name_list.entries[i] = nullptr;
-  }
-  name_list.count = 0;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -48,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0) check(std::fwrite(data, 1, size, f) == size, "NOMI.RTM is written whole");
   std::fclose(f);
 
-  load_archive();
+  NameList name_list;
+  load_archive(name_list);
 
   check(name_list.count >= 0 && name_list.count <= 30, "the list holds 0 to 30 entries");
   for (int16_t i = 0; i < name_list.count; i++) {
@@ -63,6 +56,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(std::strcmp(name_list.entries[i - 1], e) < 0, "entries ascend strictly");
     }
   }
-  clear_name_list();
   return 0;
 }

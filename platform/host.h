@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace host {
 
@@ -40,12 +41,19 @@ struct WindowSettings {
   int scale = 0;
 };
 
+// How a window host runs the program once its command line has been read: with the window
+// settings it asks for, the program's entry (through platform::run_program); returns the
+// program's exit status.
+using ProgramRunner =
+    std::function<int(const WindowSettings& window, const std::function<int()>& entry)>;
+
 }  // namespace host
 
 // The program's entry point, supplied by the program (app/); hosts run it through
 // platform::run_program.
 int ondara_main();
 // The program's command line, supplied by the program for a host started with one (the
-// window host): read before anything else runs. Returns -1 to go on and run the program, with
-// *window filled in; otherwise the status to end with at once.
-int ondara_command_line(int argc, char** argv, host::WindowSettings* window);
+// window host): read before anything else runs, then the program is handed to run with the
+// window settings it asks for. Returns run's status, or at once the status to end with (0
+// after --help or --version, 2 after a wrong option).
+int ondara_command_line(int argc, char** argv, const host::ProgramRunner& run);

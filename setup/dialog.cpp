@@ -4,7 +4,6 @@
 #include "setup/dialog.h"
 
 #include <new>
-#include <vector>
 
 #include "editions/texts.h"
 #include "platform/graphics/graphics.h"
@@ -12,7 +11,6 @@
 #include "toolkit/draw.h"
 #include "toolkit/mouse.h"
 
-Settings settings_draft;
 const int16_t grid_colour_offsets[3] = {0, 15, 30};
 
 namespace {
@@ -92,7 +90,7 @@ void curve_choices(const Settings& s, ColourChoice out[4]) {
   for (int r = 0; r < 4; ++r) out[r] = s.*curve_fields[r];
 }
 
-void draw_draft_matrix_dots() {
+void draw_draft_matrix_dots(const Settings& settings_draft) {
   ColourChoice curves[4];
   curve_choices(settings_draft, curves);
   draw_matrix_dots(310, 180, curves);
@@ -124,7 +122,8 @@ void draw_buttons() {
 }
 
 // Carries out the action of one area; returns 1 when the dialog is to close.
-int16_t act_on(const ClickArea& area, int16_t y) {
+int16_t act_on(SetupState& setup, const ClickArea& area, int16_t y) {
+  Settings& settings_draft = setup.settings_draft;
   int16_t closing = 0;
   hide_pointer();
   switch (area.action) {
@@ -148,7 +147,7 @@ int16_t act_on(const ClickArea& area, int16_t y) {
     case kSetCurveRgb: {
       (settings_draft.*curve_fields[area.target]).rgb = area.value;
       clear_matrix_dots(310, static_cast<int16_t>(180 + 15 * area.target), 3);
-      draw_draft_matrix_dots();
+      draw_draft_matrix_dots(settings_draft);
       break;
     }
     case kToggleCurveLight: {
@@ -157,7 +156,7 @@ int16_t act_on(const ClickArea& area, int16_t y) {
       if (choice.light == 0) {
         clear_matrix_dots(355, static_cast<int16_t>(180 + 15 * area.target), 1);
       } else {
-        draw_draft_matrix_dots();
+        draw_draft_matrix_dots(settings_draft);
       }
       break;
     }
@@ -166,7 +165,7 @@ int16_t act_on(const ClickArea& area, int16_t y) {
       draw_button_down(135, 390, 205, 410, edition_texts.setup_exit_label);
       break;
     case kSave:
-      settings = settings_draft;
+      setup.settings = settings_draft;
       closing = 1;
       draw_button_down(285, 390, 355, 410, edition_texts.setup_save_label);
       break;
@@ -274,18 +273,8 @@ constexpr int16_t kWindowX1 = 100, kWindowY1 = 100, kWindowX2 = 390, kWindowY2 =
 constexpr int16_t kBlockX2 = kWindowX2 + 2, kBlockY2 = kWindowY2 + 1;
 constexpr int16_t kShadowY = kWindowY2 + 2, kShadowX1 = kWindowX1 + 1;
 
-// The window as the first opening drew it, and the settings its circles and dots show: a
-// later opening puts it back and draws again only what the settings now show differently.
-struct KeptPicture {
-  std::vector<unsigned char> block;   // a getimage block of (100,100)-(392,421), empty until kept
-  std::vector<unsigned char> shadow;  // and of the shadow's row from 101 to 390
-  int shadow_corner = 0;              // the colour at (392,422)
-  Settings shown;
-};
-KeptPicture kept;
-
 // Everything on the face, in the viewport that draw_window leaves.
-void draw_dialog_face() {
+void draw_dialog_face(const Settings& settings) {
   for (int16_t i = 0; i < 4; ++i) {
     const auto top = static_cast<int16_t>(45 + 60 * i);
     draw_radio_pair(20, static_cast<int16_t>(60 + 60 * i), settings.*switch_fields[i]);
@@ -318,7 +307,8 @@ void draw_dialog_face() {
 }
 
 // Copies the window just drawn, with the settings it shows; the viewport stays as it was.
-void keep_picture() {
+void keep_picture(SetupState& setup) {
+  SetupDialogPicture& kept = setup.kept;
   viewporttype vp;
   getviewsettings(&vp);
   try {
@@ -337,7 +327,7 @@ void keep_picture() {
   getimage(kShadowX1, kShadowY, kWindowX2, kShadowY, kept.shadow.data());
   kept.shadow_corner = getpixel(kBlockX2, kShadowY);
   setviewport(vp.left, vp.top, vp.right, vp.bottom, vp.clip);
-  kept.shown = settings;
+  kept.shown = setup.settings;
 }
 
 bool same_choice(ColourChoice a, ColourChoice b) { return a.rgb == b.rgb && a.light == b.light; }
@@ -346,7 +336,9 @@ bool same_choice(ColourChoice a, ColourChoice b) { return a.rgb == b.rgb && a.li
 // the viewport the window leaves (each is drawn over whole, the matrix dots after their places
 // are cleared), and the buttons drawn again last, so that the graphics state is left as the
 // whole drawing leaves it.
-void put_back_picture() {
+void put_back_picture(const SetupState& setup) {
+  const SetupDialogPicture& kept = setup.kept;
+  const Settings& settings = setup.settings;
   setviewport(0, 0, getmaxx(), getmaxy(), 1);
   putimage(kWindowX1, kWindowY1, kept.block.data(), COPY_PUT);
   putimage(kShadowX1, kShadowY, kept.shadow.data(), COPY_PUT);
@@ -379,30 +371,30 @@ void put_back_picture() {
 
 }  // namespace
 
-void draw_setup_dialog() {
-  settings_draft = settings;
-  if (!kept.block.empty()) {
-    put_back_picture();
+void draw_setup_dialog(SetupState& setup) {
+  setup.settings_draft = setup.settings;
+  if (!setup.kept.block.empty()) {
+    put_back_picture(setup);
     return;
   }
   draw_window(kWindowX1, kWindowY1, kWindowX2, kWindowY2);  // viewport (110,110)-(384,414)
-  draw_dialog_face();
-  keep_picture();
+  draw_dialog_face(setup.settings);
+  keep_picture(setup);
 }
 
-void forget_setup_dialog_picture() { kept.block.clear(); }
+void forget_setup_dialog_picture(SetupState& setup) { setup.kept.block.clear(); }
 
-void setup_event_loop() {
+void setup_event_loop(SetupState& setup, MouseRegs& mouse_regs) {
   int16_t closing = 0;
   while (!kbhit() && closing == 0) {
-    poll_mouse();
-    if (!left_button_down()) continue;
-    wait_for_release();
+    poll_mouse(mouse_regs);
+    if (!left_button_down(mouse_regs)) continue;
+    wait_for_release(mouse_regs);
     const int16_t x = mouse_regs.cx;
     const int16_t y = mouse_regs.dx;
     for (const ClickArea& area : click_areas) {
       if (area.x1 <= x && x <= area.x2 && area.y1 <= y && y <= area.y2) {
-        closing = act_on(area, y);
+        closing = act_on(setup, area, y);
         break;
       }
     }
@@ -414,10 +406,10 @@ void setup_event_loop() {
   }
 }
 
-void run_setup_dialog() {
-  draw_setup_dialog();
-  start_mouse(0);
+void run_setup_dialog(SetupState& setup, MouseRegs& mouse_regs) {
+  draw_setup_dialog(setup);
+  start_mouse(mouse_regs, 0);
   setviewport(0, 0, 639, 479, 0);
-  setup_event_loop();
+  setup_event_loop(setup, mouse_regs);
   hide_pointer();
 }

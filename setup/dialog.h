@@ -4,25 +4,45 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "setup/settings.h"
+#include "toolkit/mouse.h"
 
-// The working copy that the dialog edits.
-extern Settings settings_draft;
+// The dialog's window as its first opening drew it, and the settings its circles and dots
+// show: a later opening puts it back and draws again only what the settings now show
+// differently.
+struct SetupDialogPicture {
+  std::vector<unsigned char> block;   // a getimage block of (100,100)-(392,421), empty until kept
+  std::vector<unsigned char> shadow;  // and of the shadow's row from 101 to 390
+  int shadow_corner = 0;              // the colour at (392,422)
+  Settings shown{};
+};
+
+// The settings of the running program and the dialog that edits them (part of the program's
+// state record).
+struct SetupState {
+  // The live settings, holding the defaults at start; written only by the setup dialog.
+  Settings settings = default_settings;
+  // The working copy that the dialog edits.
+  Settings settings_draft{};
+  // The kept picture of the dialog's window.
+  SetupDialogPicture kept;
+};
 // Offsets of the R, G and B circles of a grid colour column: 0, 15, 30.
 extern const int16_t grid_colour_offsets[3];
 
 // Draws the dialog, starts the mouse and runs it until it closes; returns with the pointer
 // hidden.
-void run_setup_dialog();
+void run_setup_dialog(SetupState& setup, MouseRegs& mouse_regs);
 // Copies settings into settings_draft and draws the dialog's window. The first drawing is
 // kept: later ones put it back and draw again only the circles and dots whose settings differ
 // from the kept picture's, the same pixels as a whole drawing.
-void draw_setup_dialog();
+void draw_setup_dialog(SetupState& setup);
 // Forgets the kept picture: the next opening draws the whole dialog again.
-void forget_setup_dialog_picture();
+void forget_setup_dialog_picture(SetupState& setup);
 // The modal loop: returns when Exit or Save is clicked or a key is typed (that key is read).
-void setup_event_loop();
+void setup_event_loop(SetupState& setup, MouseRegs& mouse_regs);
 
 // A radio circle at (x, y): white outline and centre ring, dark grey right-hand arc, filled
 // in the fill colour (red chosen, black not).

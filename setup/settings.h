@@ -30,8 +30,19 @@ struct Settings {
 static_assert(sizeof(ColourChoice) == 4 && std::is_standard_layout_v<ColourChoice>);
 static_assert(sizeof(Settings) == 32 && std::is_standard_layout_v<Settings>);
 
-// The live settings, holding the defaults at start; written only by the setup dialog.
-extern Settings settings;
+// The built-in defaults, the settings of every start.
+inline constexpr Settings default_settings = {
+    1,       // grid_style: squared grid
+    1,       // print_target: printer
+    1,       // music: on
+    1,       // archive_source: the names archive file
+    {1, 0},  // physical_colour: blue
+    {4, 0},  // emotional_colour: red
+    {2, 0},  // mental_colour: green
+    {0, 1},  // general_colour: dark grey
+    {1, 1},  // biorhythm_grid_colour: light blue
+    {4, 1},  // general_grid_colour: light red
+};
 
 // The graphics colour code of a choice: rgb + 56 x light (56..63 act as the light colours).
 int16_t colour_code(ColourChoice c);

@@ -12,8 +12,6 @@
 #include "platform/devices/mouse_driver.h"
 #include "platform/devices/pc.h"
 
-MouseRegs mouse_regs;
-
 namespace {
 
 // One pointer shape as the driver reads it: 16 words of screen mask, then 16 words of pointer
@@ -171,17 +169,17 @@ void mouse_call(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
   dx = static_cast<int16_t>(regs.dx);
 }
 
-void poll_mouse() {
-  mouse_regs.ax = 3;
-  mouse_call(mouse_regs.ax, mouse_regs.bx, mouse_regs.cx, mouse_regs.dx);
+void poll_mouse(MouseRegs& regs) {
+  regs.ax = 3;
+  mouse_call(regs.ax, regs.bx, regs.cx, regs.dx);
 }
 
-bool left_button_down() { return (mouse_regs.bx & 1) != 0; }
+bool left_button_down(const MouseRegs& regs) { return (regs.bx & 1) != 0; }
 
-void wait_for_release() {
+void wait_for_release(MouseRegs& regs) {
   do {
-    poll_mouse();
-  } while (left_button_down());
+    poll_mouse(regs);
+  } while (left_button_down(regs));
 }
 
 void show_pointer() {
@@ -194,7 +192,7 @@ void hide_pointer() {
   mouse_call(regs.ax, regs.bx, regs.cx, regs.dx);
 }
 
-void start_mouse(int16_t shape) {
+void start_mouse(MouseRegs& mouse_regs, int16_t shape) {
   if (shape < 0 || shape >= kShapeCount) shape = 0;
   const int16_t block_offset = static_cast<int16_t>(shape * kShapeBytes);
 

@@ -14,9 +14,8 @@
 #include <string>
 #include <system_error>
 
+#include "app/program.h"
 #include "archive/names.h"
-#include "charts/charts.h"
-#include "platform/host.h"
 #include "platform/hosts/script/script_host.h"
 
 // The runner copies in all of an archive that the program reads.
@@ -24,7 +23,7 @@ static_assert(platform::kArchiveCopyLimit >= static_cast<size_t>(archive_read_li
 
 namespace {
 
-int replay(const char* name, const std::string& path) {
+int replay(const char* name, const std::string& path, const ProgramOptions& options) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     std::cerr << name << ": " << path << " is a folder, not a script\n";
@@ -48,7 +47,7 @@ int replay(const char* name, const std::string& path) {
     std::cerr << path << ": " << error << "\n";
     return 2;
   }
-  const platform::RunResult result = platform::run_script(script, ondara_main, &std::cout);
+  const platform::RunResult result = platform::run_script(script, [&options] { return run_ondara(options); }, &std::cout);
   std::cout.flush();
   if (result.script_error) {
     std::cerr << path << ": " << result.error << "\n";
@@ -67,10 +66,11 @@ int main(int argc, char** argv) {
     std::cerr << "usage: " << name << " [--count original|calendar] SCRIPT\n";
     return 2;
   }
-  if (count == "calendar") chart_day_count = DayCount::calendar;
+  ProgramOptions options;
+  if (count == "calendar") options.count = DayCount::calendar;
   const char* script = argv[argc - 1];
   try {
-    return replay(name, script);
+    return replay(name, script, options);
   } catch (const std::exception& e) {
     std::cout.flush();
     std::cerr << name << ": " << script << ": " << e.what() << "\n";

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/toolbar_tables.h"
+#include "app/program.h"
 #include "archive/names.h"
 #include "charts/charts.h"
 #include "engine/cycles.h"
@@ -22,9 +22,13 @@
 #include "platform/devices/pc.h"
 #include "platform/display/frame.h"
 #include "platform/graphics/cp437.h"
+#include "platform/host.h"
 #include "platform/hosts/web/host_web.h"
 
 namespace {
+
+// The running program's state, while it runs.
+const ProgramState* program = nullptr;
 
 // A frame pixel that only the archive dialog covers with its cyan (colour 3) body; the setup
 // dialog, the only other one with a save-under, lies left of it.
@@ -61,7 +65,7 @@ void append_string(std::string* out, const char* text) {
 // Which screen the program shows: before the main screen is drawn its forecast field is
 // empty (the splash); a dialog holds a save-under while it is open.
 const char* screen_name() {
-  if (forecast_edit_buffer[0] == '\0') return "splash";
+  if (program == nullptr || program->forecast_edit_buffer[0] == '\0') return "splash";
   if (platform::blocks_in_use() > 0) {
     const uint8_t* frame = platform::frame_pixels();
     return (frame[kArchiveDialogY * platform::kFrameWidth + kArchiveDialogX] & 15) == kCyan
@@ -74,8 +78,12 @@ const char* screen_name() {
 // The month the charts last drew, one row a day: day, weekday index, day count, the three
 // cycle values and their mean, computed as the charts compute them.
 void append_month(std::string* out) {
-  const DateYMD birth = last_charted_dates[0];
-  const DateYMD month = last_charted_dates[1];
+  if (program == nullptr) {
+    *out += "null";
+    return;
+  }
+  const DateYMD birth = program->last_charted_dates[0];
+  const DateYMD month = program->last_charted_dates[1];
   if (birth.year == 0 || month.year == 0) {
     *out += "null";
     return;
@@ -123,6 +131,17 @@ std::string state;
 
 }  // namespace
 
+// The page's program: the program with the default options, its state open to the page's
+// questions while it runs.
+int ondara_main() {
+  ProgramState running{ProgramOptions{}};
+  program = &running;
+  struct Forget {
+    ~Forget() { program = nullptr; }
+  } forget;
+  return run_ondara(running);
+}
+
 extern "C" {
 
 // The program's state for the page, as JSON:
@@ -137,13 +156,13 @@ EMSCRIPTEN_KEEPALIVE const char* ondara_page_state() {
   state += screen_name();
   state += "\",\"field\":";
   state += platform::keyboard_text_entry() ? "true" : "false";
-  state += ",\"people\":" + std::to_string(name_list.count);
+  state += ",\"people\":" + std::to_string(program ? program->name_list.count : 0);
   state += ",\"name\":";
-  append_string(&state, name_text);
+  append_string(&state, program ? program->name_text : "");
   state += ",\"birth\":";
-  append_string(&state, birth_date_text);
+  append_string(&state, program ? program->birth_date_text : "");
   state += ",\"forecast\":";
-  append_string(&state, forecast_date_text);
+  append_string(&state, program ? program->forecast_date_text : "");
   state += ",\"charted\":";
   append_month(&state);
   state += '}';
@@ -156,12 +175,12 @@ EMSCRIPTEN_KEEPALIVE const char* ondara_page_state() {
 EMSCRIPTEN_KEEPALIVE int ondara_page_people_in(const char* dir) {
   char cwd[256];
   if (!getcwd(cwd, sizeof cwd) || chdir(dir) != 0) return -1;
-  const NameList program_list = name_list;
-  name_list = NameList{};
-  load_archive();
-  const int count = name_list.count;
-  for (int i = 0; i < count; ++i) std::free(name_list.entries[i]);
-  name_list = program_list;
+  int count = 0;
+  {
+    NameList list;
+    load_archive(list);
+    count = list.count;
+  }
   if (chdir(cwd) != 0) return -1;
   return count;
 }

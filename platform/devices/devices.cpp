@@ -131,7 +131,7 @@ void set_speaker_muted(bool muted) {
   }
 }
 
-int run_program(int (*entry)()) {
+int run_program(const std::function<int()>& entry) {
   int status;
   try {
     status = entry();

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 // Keyboard: a queue of DOS key codes. An extended key is 0 followed by its BIOS scan code.
 int kbhit();  // 1 when a key is waiting, else 0
@@ -44,7 +45,7 @@ struct ProgramExit {
 
 // Runs the program's entry point and returns its exit status (its result, or the status of
 // an exit_program call anywhere inside it). The heap blocks it still holds are then released.
-int run_program(int (*entry)());
+int run_program(const std::function<int()>& entry);
 
 // Runs the host for one of the program's polls (the mouse, the keyboard, the tick clock).
 void poll_host();

@@ -4,14 +4,15 @@
 // and on standard error (the script host logs it).
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace platform {
 
 // What the print key does: returns what happened, one short line ("ONDARA01.PCX saved").
-using PrintAction = std::string (*)();
+using PrintAction = std::function<std::string()>;
 
-// Sets the print key's action (null: the key does nothing).
+// Sets the print key's action (empty: the key does nothing).
 void set_print_action(PrintAction action);
 
 // Carries out the print key's action; returns its message, "" when no action is set.

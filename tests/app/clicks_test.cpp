@@ -55,18 +55,18 @@ Outcome session(const std::function<void(platform::Script&)>& steps) {
   // The forecast in force and a person taken over, as the field and the archive dialog would
   // leave them (the click on an empty spot lets the main loop take the person over).
   s.call([] {
-    std::strcpy(forecast_date_text, "5-3-1994");
-    forecast_changed = 1;
-    refresh_forecast_display();
-    std::strcpy(entry_text, "Rossi Mario,15-1-1960");
-    entry_changed = 1;
+    std::strcpy(scenario::program().forecast_date_text, "5-3-1994");
+    scenario::program().forecast_changed = 1;
+    refresh_forecast_display(scenario::program());
+    std::strcpy(scenario::program().entry_text, "Rossi Mario,15-1-1960");
+    scenario::program().entry_changed = 1;
   });
   s.click(kChartSpotX, kChartSpotY).wait(200);
   steps(s);
   scenario::capture(s, &out.frame);
   s.call([&out] {
-    out.forecast = forecast_date_text;
-    out.entry = entry_text;
+    out.forecast = scenario::program().forecast_date_text;
+    out.entry = scenario::program().entry_text;
   });
   out.result = scenario::run(s);
   return out;

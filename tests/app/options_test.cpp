@@ -2,12 +2,14 @@
 // the one-line refusal with status 2 of an unknown option or a bad value.
 #include "app/options.h"
 
-#include "charts/charts.h"
+#include "app/state.h"
 #include "platform/host.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -65,15 +67,47 @@ TEST(read_options, each_option_sets_its_field) {
   EXPECT_EQ(o.options.count, DayCount::original);
 }
 
-TEST(ondara_command_line, hands_the_window_settings_to_the_host_and_the_count_to_the_charts) {
+TEST(ondara_command_line, hands_the_window_settings_and_the_program_to_the_host) {
   const char* args[] = {"ondara_it", "--fullscreen", "--scale", "2", "--count", "calendar",
                         nullptr};
   host::WindowSettings window;
-  ASSERT_EQ(ondara_command_line(6, const_cast<char**>(args), &window), -1);
+  bool handed_a_program = false;
+  const int status = ondara_command_line(
+      6, const_cast<char**>(args),
+      [&](const host::WindowSettings& asked, const std::function<int()>& entry) {
+        window = asked;
+        handed_a_program = static_cast<bool>(entry);
+        return 7;
+      });
+  EXPECT_EQ(status, 7) << "the host's status is the program's";
+  EXPECT_TRUE(handed_a_program);
   EXPECT_TRUE(window.fullscreen);
   EXPECT_EQ(window.scale, 2);
-  EXPECT_EQ(chart_day_count, DayCount::calendar);
-  EXPECT_EQ(program_options.scale, 2);
+}
+
+TEST(ondara_command_line, help_and_wrong_options_end_before_the_host_runs_anything) {
+  for (const auto& [option, expected] : {std::pair{"--help", 0}, std::pair{"--scale=0", 2}}) {
+    const char* args[] = {"ondara_it", option, nullptr};
+    bool ran = false;
+    const int status = ondara_command_line(
+        2, const_cast<char**>(args), [&](const host::WindowSettings&, const std::function<int()>&) {
+          ran = true;
+          return 7;
+        });
+    EXPECT_EQ(status, expected) << option;
+    EXPECT_FALSE(ran) << option;
+  }
+}
+
+TEST(ProgramState, starts_with_the_options_and_their_day_count) {
+  ProgramOptions options;
+  options.count = DayCount::calendar;
+  options.scale = 2;
+  const ProgramState state(options);
+  EXPECT_EQ(state.chart_day_count, DayCount::calendar);
+  EXPECT_EQ(state.program_options.scale, 2);
+  const ProgramState plain;
+  EXPECT_EQ(plain.chart_day_count, DayCount::original);
 }
 
 TEST(read_options, option_given_twice_takes_the_last_value) {

@@ -39,14 +39,14 @@ platform::Script chart_on_screen() {
   platform::Script s;
   scenario::leave_splash(s);
   s.call([] {
-    std::strcpy(entry_text, "Rossi Mario,15-1-1960");
-    entry_changed = 1;
+    std::strcpy(scenario::program().entry_text, "Rossi Mario,15-1-1960");
+    scenario::program().entry_changed = 1;
   });
   s.click(320, 300).wait(200);
   s.call([] {
-    std::strcpy(forecast_date_text, "1-3-1994");
-    forecast_changed = 1;
-    refresh_forecast_display();
+    std::strcpy(scenario::program().forecast_date_text, "1-3-1994");
+    scenario::program().forecast_changed = 1;
+    refresh_forecast_display(scenario::program());
   });
   return s.click(100, 442).wait(600);
 }
@@ -103,7 +103,7 @@ TEST(print_screen, file_choice_saves_numbered_pcx_and_png_of_the_screen) {
   std::vector<uint32_t> pcx1, png1, pcx2;
   bool numbered = false;
   scenario::capture(s, &before);
-  s.call([&] { settings_before = settings; });
+  s.call([&] { settings_before = scenario::program().settings; });
   s.print().print();
   scenario::capture(s, &after);
   s.call([&] {
@@ -123,7 +123,7 @@ TEST(print_screen, file_choice_saves_numbered_pcx_and_png_of_the_screen) {
   EXPECT_TRUE(shows(png1, before));
   EXPECT_TRUE(shows(pcx2, before));
   EXPECT_EQ(scenario::first_differences(before, after), "");
-  EXPECT_EQ(std::memcmp(&settings_before, &settings, sizeof settings), 0);
+  EXPECT_EQ(std::memcmp(&settings_before, &scenario::program().settings, sizeof scenario::program().settings), 0);
 }
 
 TEST(print_screen, never_writes_over_a_file_that_is_there) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "app/program.h"
@@ -23,8 +24,8 @@ namespace {
 // on an empty part of the screen so that the loop makes a pass with the button down.
 platform::Script& offer_entry(platform::Script& s, const char* text) {
   s.call([text] {
-    std::strcpy(entry_text, text);
-    entry_changed = 1;
+    std::strcpy(scenario::program().entry_text, text);
+    scenario::program().entry_changed = 1;
   });
   return s.click(320, 300).wait(200);
 }
@@ -42,12 +43,12 @@ TEST(take_over_entry, named_entry_shown_in_blue_and_added_to_the_list) {
   offer_entry(s, "  Rossi Mario,15-1-1960");
   scenario::capture(s, &f);
   scenario::run(s);
-  EXPECT_STREQ(name_text, "Rossi Mario");
-  EXPECT_STREQ(birth_date_text, "15-1-1960");
-  EXPECT_STREQ(last_entry_text, "Rossi Mario,15-1-1960") << "without the leading blanks";
-  EXPECT_EQ(entry_changed, 0);
-  ASSERT_EQ(name_list.count, 1);
-  EXPECT_STREQ(name_list.entries[0], "Rossi Mario,15-1-1960");
+  EXPECT_STREQ(scenario::program().name_text, "Rossi Mario");
+  EXPECT_STREQ(scenario::program().birth_date_text, "15-1-1960");
+  EXPECT_STREQ(scenario::program().last_entry_text, "Rossi Mario,15-1-1960") << "without the leading blanks";
+  EXPECT_EQ(scenario::program().entry_changed, 0);
+  ASSERT_EQ(scenario::program().name_list.count, 1);
+  EXPECT_STREQ(scenario::program().name_list.entries[0], "Rossi Mario,15-1-1960");
   EXPECT_TRUE(scenario::text_drawn(f, at(245, 400), "Rossi Mario", 1));
   EXPECT_TRUE(scenario::text_drawn(f, at(270, 420), "15-1-1960", 1));
 }
@@ -65,7 +66,7 @@ TEST(take_over_entry, new_entry_erases_the_old_one) {
   // Nothing blue is left of the longer texts shown before.
   EXPECT_EQ(scenario::count_colour(f, 262, 400, 400, 407, 1), 0) << "rest of the old name";
   EXPECT_EQ(scenario::count_colour(f, 334, 420, 400, 427, 1), 0) << "rest of the old date";
-  EXPECT_EQ(name_list.count, 2);
+  EXPECT_EQ(scenario::program().name_list.count, 2);
 }
 
 TEST(take_over_entry, date_alone_replaces_the_date_and_clears_the_name) {
@@ -78,9 +79,9 @@ TEST(take_over_entry, date_alone_replaces_the_date_and_clears_the_name) {
   scenario::run(s);
   EXPECT_EQ(scenario::count_colour(f, 245, 400, 455, 407, 1), 0) << "the name is gone";
   EXPECT_TRUE(scenario::text_drawn(f, at(270, 420), "3-3-1970", 1));
-  EXPECT_STREQ(name_text, "Rossi Mario") << "kept, only not shown";
-  EXPECT_STREQ(birth_date_text, "3-3-1970");
-  EXPECT_EQ(name_list.count, 1) << "a date alone does not join the list";
+  EXPECT_STREQ(scenario::program().name_text, "Rossi Mario") << "kept, only not shown";
+  EXPECT_STREQ(scenario::program().birth_date_text, "3-3-1970");
+  EXPECT_EQ(scenario::program().name_list.count, 1) << "a date alone does not join the list";
 }
 
 class RefusedEntry : public ::testing::TestWithParam<const char*> {};
@@ -96,11 +97,11 @@ TEST_P(RefusedEntry, changes_nothing) {
   scenario::capture(s, &after);
   scenario::run(s);
   EXPECT_EQ(before, after) << scenario::first_differences(before, after);
-  EXPECT_STREQ(entry_text, "Rossi Mario,15-1-1960") << "the last accepted entry is put back";
-  EXPECT_STREQ(name_text, "Rossi Mario");
-  EXPECT_STREQ(birth_date_text, "15-1-1960");
-  EXPECT_EQ(name_list.count, 1);
-  EXPECT_EQ(entry_changed, 0);
+  EXPECT_STREQ(scenario::program().entry_text, "Rossi Mario,15-1-1960") << "the last accepted entry is put back";
+  EXPECT_STREQ(scenario::program().name_text, "Rossi Mario");
+  EXPECT_STREQ(scenario::program().birth_date_text, "15-1-1960");
+  EXPECT_EQ(scenario::program().name_list.count, 1);
+  EXPECT_EQ(scenario::program().entry_changed, 0);
 }
 
 // An impossible date, a name with nothing after the comma, a month the parser does not
@@ -118,8 +119,8 @@ TEST(take_over_entry, refused_first_entry_reverts_to_empty) {
   scenario::capture(s, &after);
   scenario::run(s);
   EXPECT_EQ(before, after) << scenario::first_differences(before, after);
-  EXPECT_STREQ(entry_text, "");
-  EXPECT_EQ(name_list.count, 0);
+  EXPECT_STREQ(scenario::program().entry_text, "");
+  EXPECT_EQ(scenario::program().name_list.count, 0);
 }
 
 // ---------------------------------------------------------------- the main loop
@@ -144,6 +145,33 @@ TEST(ondara_main, exit_released_over_itself_ends_with_status_0) {
   EXPECT_EQ(r.status, 0);
   ASSERT_FALSE(r.log.empty());
   EXPECT_EQ(r.log.back(), "exit 0");
+}
+
+TEST(ondara_main, runs_to_its_end_twice_in_one_process) {
+  // Each run starts from a state record of its own: the second is not ended at once by the
+  // first one's exit, and does not find the first one's person in its list.
+  std::vector<std::string> logs[2];
+  Frame shown[2];
+  int people[2] = {-1, -1};
+  for (int run = 0; run < 2; ++run) {
+    platform::Script s;
+    scenario::leave_splash(s);
+    offer_entry(s, run == 0 ? "Rossi Mario,15-1-1960" : "Bo,2-2-1950");
+    scenario::capture(s, &shown[run]);
+    s.click(605, 30).wait(1000);
+    const platform::RunResult r = scenario::run(s);
+    logs[run] = r.log;
+    people[run] = scenario::program().name_list.count;
+    EXPECT_EQ(scenario::program().quit_requested, 1);
+  }
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_FALSE(logs[run].empty()) << "run " << run;
+    EXPECT_EQ(logs[run].back(), "exit 0") << "run " << run;
+    EXPECT_EQ(people[run], 1) << "run " << run;
+  }
+  EXPECT_EQ(logs[0], logs[1]);
+  EXPECT_TRUE(scenario::text_drawn(shown[1], at(245, 400), "Bo", 1));
+  EXPECT_EQ(scenario::count_colour(shown[1], 262, 400, 400, 407, 1), 0) << "no rest of the first name";
 }
 
 TEST(ondara_main, exit_released_elsewhere_does_nothing) {
@@ -217,7 +245,7 @@ TEST(ondara_main, missing_archive_starts_with_an_empty_list) {
   scenario::leave_splash(s);
   const platform::RunResult r = scenario::run(s);
   EXPECT_TRUE(r.ended_by_script);
-  EXPECT_EQ(name_list.count, 0);
+  EXPECT_EQ(scenario::program().name_list.count, 0);
 }
 
 TEST(ondara_main, archive_file_read_at_start) {
@@ -225,30 +253,32 @@ TEST(ondara_main, archive_file_read_at_start) {
   s.set_archive(scenario::write_archive("Verdi Luca,1-12-1985\nBianchi Anna,3-3-1970\n"));
   scenario::leave_splash(s);
   scenario::run(s);
-  ASSERT_EQ(name_list.count, 2);
-  EXPECT_STREQ(name_list.entries[0], "Bianchi Anna,3-3-1970");
-  EXPECT_STREQ(name_list.entries[1], "Verdi Luca,1-12-1985");
+  ASSERT_EQ(scenario::program().name_list.count, 2);
+  EXPECT_STREQ(scenario::program().name_list.entries[0], "Bianchi Anna,3-3-1970");
+  EXPECT_STREQ(scenario::program().name_list.entries[1], "Verdi Luca,1-12-1985");
 }
 
 TEST(ondara_main, archive_named_on_the_command_line_is_read_instead_of_NOMI_RTM) {
   platform::Script s;
   s.set_archive(scenario::write_archive("Verdi Luca,1-12-1985\n"));
-  program_options.archive = scenario::write_archive("Neri Sara,9-9-1999\nBo,2-2-1950\n");
+  ProgramOptions options;
+  options.archive = scenario::write_archive("Neri Sara,9-9-1999\nBo,2-2-1950\n");
   scenario::leave_splash(s);
-  scenario::run(s);
-  ASSERT_EQ(name_list.count, 2);
-  EXPECT_STREQ(name_list.entries[0], "Bo,2-2-1950");
-  EXPECT_STREQ(name_list.entries[1], "Neri Sara,9-9-1999");
+  scenario::run(s, options);
+  ASSERT_EQ(scenario::program().name_list.count, 2);
+  EXPECT_STREQ(scenario::program().name_list.entries[0], "Bo,2-2-1950");
+  EXPECT_STREQ(scenario::program().name_list.entries[1], "Neri Sara,9-9-1999");
 }
 
 TEST(ondara_main, missing_archive_named_on_the_command_line_is_an_empty_list) {
   platform::Script s;
   s.set_archive(scenario::write_archive("Verdi Luca,1-12-1985\n"));
-  program_options.archive = scenario::write_archive("") + ".missing";
+  ProgramOptions options;
+  options.archive = scenario::write_archive("") + ".missing";
   scenario::leave_splash(s);
-  const platform::RunResult r = scenario::run(s);
+  const platform::RunResult r = scenario::run(s, options);
   EXPECT_TRUE(r.ended_by_script);
-  EXPECT_EQ(name_list.count, 0);
+  EXPECT_EQ(scenario::program().name_list.count, 0);
 }
 
 // ---------------------------------------------------------------- waiting

@@ -7,14 +7,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
+#include "app/program.h"
 #include "platform/display/frame.h"
 #include "platform/graphics/graphics.h"
-#include "platform/host.h"
 #include "toolkit/draw.h"
 
 namespace scenario {
 namespace {
+
+std::unique_ptr<ProgramState> program_state = std::make_unique<ProgramState>();
 
 std::function<void()> reference_draw;
 Frame reference_frame;
@@ -28,9 +31,12 @@ int reference_entry() {
 
 }  // namespace
 
-platform::RunResult run(const platform::Script& script) {
-  return platform::run_script(script, ondara_main, nullptr);
+platform::RunResult run(const platform::Script& script, const ProgramOptions& options) {
+  program_state = std::make_unique<ProgramState>(options);
+  return platform::run_script(script, [] { return run_ondara(*program_state); }, nullptr);
 }
+
+ProgramState& program() { return *program_state; }
 
 platform::Script& leave_splash(platform::Script& script) {
   return script.wait(100).click(330, 245).wait(1000);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
+#include "app/state.h"
 #include "platform/hosts/script/script_host.h"
 #include "tests/support/frame.h"
 #include "tests/support/glyphs.h"
@@ -24,8 +26,13 @@ using test_support::Frame;
 using test_support::px;
 using test_support::TextPlace;
 
-// Runs ondara_main under the script on a fresh virtual PC.
-platform::RunResult run(const platform::Script& script);
+// Runs the program (with these options) under the script on a fresh virtual PC and a fresh
+// state record.
+platform::RunResult run(const platform::Script& script, const ProgramOptions& options = {});
+
+// The state record of the program that run runs: the current run's in probes, the last run's
+// after it.
+ProgramState& program();
 
 // Appends: leave the splash with a click on OK, then wait until the main screen is up.
 // The script's clock stands 1160 ms after the start afterwards.

@@ -49,10 +49,11 @@ TEST(toolbar, labels_of_the_edition) {
 }
 
 TEST(screen_fields, forecast_field_edits_its_buffer) {
-  EXPECT_EQ(screen_fields[0].buffer, forecast_edit_buffer);
+  const FieldBuffers buffers;
+  EXPECT_EQ(&(buffers.*screen_fields[0].buffer), &buffers.forecast_edit_buffer);
   EXPECT_EQ(screen_fields[0].max_length, 18);
-  EXPECT_EQ(sizeof forecast_edit_buffer, 19u);
-  EXPECT_EQ(forecast_edit_buffer[0], '\0');  // empty at start
+  EXPECT_EQ(sizeof buffers.forecast_edit_buffer, 19u);
+  EXPECT_EQ(buffers.forecast_edit_buffer[0], '\0');  // empty at start
   const Rect r = screen_field_rects[0];
   EXPECT_EQ(r.x1, 290);
   EXPECT_EQ(r.y1, 435);

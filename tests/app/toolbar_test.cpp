@@ -32,17 +32,17 @@ constexpr int kSetupExitX = 170, kSetupSaveX = 320, kSetupButtonY = 400;
 // Puts a forecast date in force and on the screen as the field would, without typing.
 platform::Script& force_forecast(platform::Script& s, const char* text) {
   return s.call([text] {
-    std::strcpy(forecast_date_text, text);
-    forecast_changed = 1;
-    refresh_forecast_display();
+    std::strcpy(scenario::program().forecast_date_text, text);
+    scenario::program().forecast_changed = 1;
+    refresh_forecast_display(scenario::program());
   });
 }
 
 // Hands the main loop an accepted person, as a pick in the archive dialog would.
 platform::Script& force_person(platform::Script& s, const char* entry) {
   s.call([entry] {
-    std::strcpy(entry_text, entry);
-    entry_changed = 1;
+    std::strcpy(scenario::program().entry_text, entry);
+    scenario::program().entry_changed = 1;
   });
   return s.click(320, 300).wait(200);
 }
@@ -65,9 +65,9 @@ TEST_P(ForecastPreset, enter_accepts_today_and_shows_it_in_yellow) {
   scenario::enter_forecast(s, 0, "");
   scenario::capture(s, &f);
   scenario::run(s);
-  EXPECT_STREQ(forecast_edit_buffer, c.preset);
-  EXPECT_STREQ(forecast_date_text, c.preset);
-  EXPECT_STREQ(shown_forecast_text, c.preset);
+  EXPECT_STREQ(scenario::program().forecast_edit_buffer, c.preset);
+  EXPECT_STREQ(scenario::program().forecast_date_text, c.preset);
+  EXPECT_STREQ(scenario::program().shown_forecast_text, c.preset);
   EXPECT_TRUE(scenario::text_drawn(f, at(60, 388), c.preset, 14));
   // The field shows the text in white (63) at (296,441).
   EXPECT_TRUE(scenario::text_drawn(f, at(296, 441), c.preset, 15));
@@ -97,9 +97,9 @@ TEST_P(TypedForecast, shown_as_typed_and_rewritten_by_a_step) {
   s.click(kForwardX, kMonthY).wait(300);
   scenario::capture(s, &stepped);
   scenario::run(s);
-  EXPECT_STREQ(forecast_edit_buffer, c.typed) << "the field keeps what was typed";
+  EXPECT_STREQ(scenario::program().forecast_edit_buffer, c.typed) << "the field keeps what was typed";
   EXPECT_TRUE(scenario::text_drawn(typed, at(60, 388), c.shown, 14));
-  EXPECT_STREQ(forecast_date_text, c.after_step);
+  EXPECT_STREQ(scenario::program().forecast_date_text, c.after_step);
   EXPECT_TRUE(scenario::text_drawn(stepped, at(60, 388), c.after_step, 14));
   // Nothing yellow is left of the longer text shown before.
   const int end = 60 + 8 * static_cast<int>(std::strlen(c.after_step));
@@ -124,9 +124,9 @@ TEST_P(RefusedForecast, keeps_the_date_in_force) {
   scenario::enter_forecast(s, 8, GetParam());
   scenario::capture(s, &after);
   scenario::run(s);
-  EXPECT_STREQ(forecast_date_text, "5-3-1994");
-  EXPECT_STREQ(shown_forecast_text, "5-3-1994");
-  EXPECT_STREQ(forecast_edit_buffer, GetParam()) << "the field keeps the typed text";
+  EXPECT_STREQ(scenario::program().forecast_date_text, "5-3-1994");
+  EXPECT_STREQ(scenario::program().shown_forecast_text, "5-3-1994");
+  EXPECT_STREQ(scenario::program().forecast_edit_buffer, GetParam()) << "the field keeps the typed text";
   EXPECT_TRUE(scenario::text_drawn(after, at(60, 388), "5-3-1994", 14));
   EXPECT_EQ(scenario::count_colour(before, 0, 380, 639, 399, 14),
             scenario::count_colour(after, 0, 380, 639, 399, 14));
@@ -145,7 +145,7 @@ TEST(handle_toolbar_press, month_buttons_do_nothing_before_a_forecast) {
   s.click(kForwardX, kMonthY).wait(300).click(kBackX, kMonthY).wait(300);
   scenario::capture(s, &after);
   scenario::run(s);
-  EXPECT_STREQ(forecast_date_text, "");
+  EXPECT_STREQ(scenario::program().forecast_date_text, "");
   EXPECT_EQ(before, after) << scenario::first_differences(before, after);
 }
 
@@ -168,8 +168,8 @@ TEST_P(MonthStep, one_click_one_step) {
   s.wait(100).click(c.x, kMonthY).wait(600);
   scenario::capture(s, &f);
   scenario::run(s);
-  EXPECT_STREQ(forecast_date_text, c.after);
-  EXPECT_STREQ(shown_forecast_text, c.after);
+  EXPECT_STREQ(scenario::program().forecast_date_text, c.after);
+  EXPECT_STREQ(scenario::program().shown_forecast_text, c.after);
   EXPECT_TRUE(scenario::text_drawn(f, at(60, 388), c.after, 14));
 }
 
@@ -227,7 +227,7 @@ TEST(handle_toolbar_press, held_month_button_repeats_on_the_tick) {
   int now = press_ms;
   for (int i = 0; i < 10; ++i) {
     const int when = tick_start_ms(40 + probes[i]) + 27;
-    s.wait(when - now).call([&seen, i] { seen[i] = forecast_date_text; });
+    s.wait(when - now).call([&seen, i] { seen[i] = scenario::program().forecast_date_text; });
     now = when;
   }
   s.wait(press_ms + 2000 - now).release().wait(500);
@@ -237,7 +237,7 @@ TEST(handle_toolbar_press, held_month_button_repeats_on_the_tick) {
         << probes[i] << " ticks after the press";
   }
   // The release falls in tick 76, 36 ticks after the press: 21 steps, none after it.
-  EXPECT_EQ(std::string(forecast_date_text), june_1994_plus(21));
+  EXPECT_EQ(std::string(scenario::program().forecast_date_text), june_1994_plus(21));
 }
 
 TEST(handle_toolbar_press, moving_off_a_held_month_button_stops_it) {
@@ -248,7 +248,7 @@ TEST(handle_toolbar_press, moving_off_a_held_month_button_stops_it) {
   s.move(kForwardX, kMonthY).press().wait(500).move(kForwardX, 380).wait(1000).release();
   s.wait(300);
   scenario::run(s);
-  EXPECT_STREQ(forecast_date_text, "15-7-1994");
+  EXPECT_STREQ(scenario::program().forecast_date_text, "15-7-1994");
 }
 
 // ---------------------------------------------------------------- the setup command
@@ -285,11 +285,11 @@ TEST(handle_toolbar_press, setup_without_save_under_redraws_the_main_screen) {
   scenario::run(s);
   // The whole main screen again, without name, birth date, forecast date or charts.
   EXPECT_EQ(pristine, after) << scenario::first_differences(pristine, after);
-  EXPECT_STREQ(entry_text, "");
-  EXPECT_STREQ(last_entry_text, "");
-  EXPECT_STREQ(birth_date_text, "15-1-1960") << "kept for the draw command";
-  EXPECT_STREQ(forecast_date_text, "5-3-1994") << "kept for the draw command";
-  EXPECT_EQ(redraw_requested, 0);
+  EXPECT_STREQ(scenario::program().entry_text, "");
+  EXPECT_STREQ(scenario::program().last_entry_text, "");
+  EXPECT_STREQ(scenario::program().birth_date_text, "15-1-1960") << "kept for the draw command";
+  EXPECT_STREQ(scenario::program().forecast_date_text, "5-3-1994") << "kept for the draw command";
+  EXPECT_EQ(scenario::program().redraw_requested, 0);
 }
 
 // ---------------------------------------------------------------- commands end to end
@@ -310,7 +310,7 @@ TEST(handle_toolbar_press, archive_pick_then_draw_charts_the_person) {
   s.click(kDrawX, kDrawY).wait(600);
   scenario::capture(s, &f);
   scenario::run(s);
-  EXPECT_STREQ(name_text, "Rossi Mario");
+  EXPECT_STREQ(scenario::program().name_text, "Rossi Mario");
   EXPECT_TRUE(scenario::text_drawn(f, at(245, 400), "Rossi Mario", 1));
   EXPECT_TRUE(scenario::text_drawn(f, at(270, 420), "15-1-1960", 1));
   EXPECT_EQ(px(f, kPhysicalDay1X, kPhysicalDay1Y), 1) << "physical curve, day 1, blue";
@@ -331,7 +331,7 @@ TEST(handle_toolbar_press, saved_colour_shows_at_the_next_draw) {
   s.click(kDrawX, kDrawY).wait(600);
   scenario::capture(s, &second);
   scenario::run(s);
-  EXPECT_EQ(settings.physical_colour.rgb, 4);
+  EXPECT_EQ(scenario::program().settings.physical_colour.rgb, 4);
   EXPECT_EQ(px(first, kPhysicalDay1X, kPhysicalDay1Y), 1) << "blue before";
   EXPECT_EQ(px(second, kPhysicalDay1X, kPhysicalDay1Y), 4) << "red after Save and Draw";
   EXPECT_EQ(px(second, 65, 101), 4) << "the physical legend dot red";
@@ -346,12 +346,12 @@ TEST(handle_toolbar_press, setup_forgets_the_charted_dates_only_when_the_setting
     bool save;     // Save! (else Exit!)
     bool forgets;  // last_charted_dates zeroed afterwards
   };
-  const Settings initial = settings;
+  const Settings initial = scenario::program().settings;
   for (const Case& c : {Case{"save with a change", true, true, true},
                         Case{"save without a change", false, true, false},
                         Case{"exit after a change", true, false, false}}) {
     SCOPED_TRACE(c.what);
-    settings = initial;
+    scenario::program().settings = initial;
     platform::Script s;
     scenario::leave_splash(s);
     force_person(s, "Rossi Mario,15-1-1960");
@@ -361,7 +361,7 @@ TEST(handle_toolbar_press, setup_forgets_the_charted_dates_only_when_the_setting
     if (c.change) s.click(318, 188).wait(300);
     s.click(c.save ? kSetupSaveX : kSetupExitX, kSetupButtonY).wait(800);
     DateYMD after[2] = {};
-    s.call([&after] { std::copy(last_charted_dates, last_charted_dates + 2, after); });
+    s.call([&after] { std::copy(scenario::program().last_charted_dates, scenario::program().last_charted_dates + 2, after); });
     scenario::run(s);
     EXPECT_EQ(after[0].year, c.forgets ? 0 : 1960);
     EXPECT_EQ(after[1].year, c.forgets ? 0 : 1994);

@@ -30,13 +30,19 @@ using test_support::dialog_run;
 using test_support::frame_is_background;
 using test_support::px;
 
+// The dialog's part of the program's state, fresh for each test by reset_state.
+ArchiveState archive;
+NameList& name_list = archive.name_list;
+char (&entry_text)[40] = archive.entry_text;
+int16_t& entry_changed = archive.entry_changed;
+
 // Names "<block><letter>,<n>-1-1990" in ascending order, one per slot.
 char name_storage[30][40];
 void set_names(int count) {
-  name_list.count = static_cast<int16_t>(count);
+  name_list.clear();
   for (int i = 0; i < count; ++i) {
     std::snprintf(name_storage[i], sizeof name_storage[i], "%c%c,%d-1-1990", 0xDB, 'a' + i, i + 1);
-    name_list.entries[i] = name_storage[i];
+    add_name_entry(name_list, name_storage[i]);
   }
 }
 
@@ -44,7 +50,7 @@ void reset_state(int names, const char* entry = "") {
   set_names(names);
   std::strcpy(entry_text, entry);
   entry_changed = 0;
-  test_support::reset_dialog_run(run_archive_dialog);
+  test_support::reset_dialog_run([](MouseRegs& regs) { run_archive_dialog(archive, regs); });
 }
 
 platform::RunResult run(const Script& s) { return test_support::run_dialog(s); }
@@ -333,7 +339,7 @@ TEST(pick_name, picks_the_line_of_the_page_that_holds_an_entry) {
   for (const Case& c : cases) {
     reset_state(10, "Ann,1-1-1990");
     SCOPED_TRACE("page " + std::to_string(c.page) + " y " + std::to_string(c.y));
-    const int16_t picked = pick_name(c.page, 225, c.y);
+    const int16_t picked = pick_name(archive, c.page, 225, c.y);
     EXPECT_EQ(picked, c.slot >= 0 ? 1 : 0);
     EXPECT_EQ(entry_changed, c.slot >= 0 ? 1 : 0);
     EXPECT_STREQ(entry_text, c.slot >= 0 ? name_storage[c.slot] : "Ann,1-1-1990");

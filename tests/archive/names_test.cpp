@@ -44,13 +44,7 @@ void write_archive(const std::string& bytes) {
   std::fclose(f);
 }
 
-// Empties name_list, releasing its copies.
-void clear_list() {
-  for (int i = 0; i < name_list.count; i++) std::free(name_list.entries[i]);
-  name_list.count = 0;
-}
-
-std::vector<std::string> list_entries() {
+std::vector<std::string> list_entries(const NameList& name_list) {
   std::vector<std::string> out;
   for (int i = 0; i < name_list.count; i++) out.emplace_back(name_list.entries[i]);
   return out;
@@ -61,6 +55,7 @@ using Entries = std::vector<std::string>;
 }  // namespace
 
 TEST(load_archive, lines_of_the_file) {
+  NameList name_list;
   ScratchDir dir;
   struct Case {
     const char* what;
@@ -109,16 +104,17 @@ TEST(load_archive, lines_of_the_file) {
   };
   for (const Case& c : cases) {
     write_archive(c.file);
-    load_archive();
-    EXPECT_EQ(list_entries(), c.entries) << c.what;
-    clear_list();
+    load_archive(name_list);
+    EXPECT_EQ(list_entries(name_list), c.entries) << c.what;
+    name_list.clear();
   }
 }
 
 TEST(load_archive, sample_archive) {
+  NameList name_list;
   ScratchDir dir;
   fs::copy_file(ONDARA_SAMPLE_ARCHIVE, "NOMI.RTM");
-  load_archive();
+  load_archive(name_list);
   // Twelve people; the comments, the impossible date and the date alone are skipped.
   ASSERT_EQ(name_list.count, 12);
   EXPECT_STREQ(name_list.entries[0], "Bianchi Anna,3-7-1972");
@@ -129,20 +125,23 @@ TEST(load_archive, sample_archive) {
 }
 
 TEST(load_archive, missing_file_leaves_the_list_empty) {
+  NameList name_list;
   ScratchDir dir;
-  load_archive();
+  load_archive(name_list);
   EXPECT_EQ(name_list.count, 0);
 }
 
 TEST(load_archive, unreadable_file_leaves_the_list_empty) {
+  NameList name_list;
   ScratchDir dir;
   // A directory opens but every read fails.
   ASSERT_EQ(mkdir("NOMI.RTM", 0700), 0);
-  load_archive();
+  load_archive(name_list);
   EXPECT_EQ(name_list.count, 0);
 }
 
 TEST(load_archive, takes_the_first_30_lines_of_35) {
+  NameList name_list;
   ScratchDir dir;
   // P34 first, P00 last: the five lines that are not read are the five that sort first.
   std::string file;
@@ -152,7 +151,7 @@ TEST(load_archive, takes_the_first_30_lines_of_35) {
     file += line;
   }
   write_archive(file);
-  load_archive();
+  load_archive(name_list);
   ASSERT_EQ(name_list.count, 30);
   EXPECT_STREQ(name_list.entries[0], "P05,1-1-1960");
   EXPECT_STREQ(name_list.entries[1], "P06,1-1-1960");
@@ -160,6 +159,7 @@ TEST(load_archive, takes_the_first_30_lines_of_35) {
 }
 
 TEST(load_archive, stops_in_a_100_mb_file_after_30_entries) {
+  NameList name_list;
   ScratchDir dir;
   std::string file;
   for (int i = 0; i < 30; i++) file += "Persona " + std::to_string(10 + i) + ",15-6-1970\n";
@@ -167,7 +167,7 @@ TEST(load_archive, stops_in_a_100_mb_file_after_30_entries) {
   ASSERT_EQ(truncate("NOMI.RTM", 100L * 1024 * 1024), 0);  // a sparse tail of zero bytes
 
   auto start = std::chrono::steady_clock::now();
-  load_archive();
+  load_archive(name_list);
   auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(name_list.count, 30);
   EXPECT_STREQ(name_list.entries[0], "Persona 10,15-6-1970");
@@ -181,7 +181,8 @@ bool loads_within(unsigned seconds, int* count) {
   const pid_t child = fork();
   if (child == 0) {
     alarm(seconds);
-    load_archive();
+    NameList name_list;
+    load_archive(name_list);
     _exit(name_list.count);
   }
   int status = 0;
@@ -242,6 +243,7 @@ TEST(load_archive, stops_at_the_read_limit) {
 }
 
 TEST(load_archive, the_data_ends_at_the_read_limit) {
+  NameList name_list;
   ScratchDir dir;
   // Blank lines of 63 spaces and a line feed up to 64 bytes before the limit; then 64 bytes
   // that end at the limit, and a line after it that would sort first.
@@ -266,13 +268,14 @@ TEST(load_archive, the_data_ends_at_the_read_limit) {
   for (const Case& c : cases) {
     ASSERT_EQ(c.last_64.size(), 64u) << c.what;
     write_archive(body + c.last_64 + c.after);
-    load_archive();
-    EXPECT_EQ(list_entries(), c.entries) << c.what;
-    clear_list();
+    load_archive(name_list);
+    EXPECT_EQ(list_entries(name_list), c.entries) << c.what;
+    name_list.clear();
   }
 }
 
 TEST(load_archive, random_bytes_give_only_sound_entries) {
+  NameList name_list;
   ScratchDir dir;
   const char often[] = "0123456789-/, ;\n";
   for (unsigned seed = 1; seed <= 20; seed++) {
@@ -299,7 +302,7 @@ TEST(load_archive, random_bytes_give_only_sound_entries) {
       }
     }
     write_archive(file);
-    load_archive();
+    load_archive(name_list);
     ASSERT_LE(name_list.count, 30) << "seed " << seed;
     for (int i = 0; i < name_list.count; i++) {
       char copy[64];
@@ -312,11 +315,12 @@ TEST(load_archive, random_bytes_give_only_sound_entries) {
             << "seed " << seed;
       }
     }
-    clear_list();
+    name_list.clear();
   }
 }
 
 TEST(load_archive, reads_utf8_as_code_page_437) {
+  NameList name_list;
   ScratchDir dir;
   struct Case {
     const char* what;
@@ -351,27 +355,29 @@ TEST(load_archive, reads_utf8_as_code_page_437) {
   };
   for (const Case& c : cases) {
     write_archive(c.file);
-    load_archive();
-    EXPECT_EQ(list_entries(), Entries{c.entry}) << c.what;
-    clear_list();
+    load_archive(name_list);
+    EXPECT_EQ(list_entries(name_list), Entries{c.entry}) << c.what;
+    name_list.clear();
   }
 }
 
 // The first name sorts first and reads without three signs in front (\xEF\xBB\xBF would sort
 // after every letter).
 TEST(load_archive, byte_order_mark_is_not_part_of_the_first_name) {
+  NameList name_list;
   ScratchDir dir;
   write_archive("\xEF\xBB\xBF"
                 "Bianchi Anna,3-7-1972\r\nRossi Mario,15-01-1960\r\n");
-  load_archive();
-  EXPECT_EQ(list_entries(), (Entries{"Bianchi Anna,3-7-1972", "Rossi Mario,15-01-1960"}));
+  load_archive(name_list);
+  EXPECT_EQ(list_entries(name_list), (Entries{"Bianchi Anna,3-7-1972", "Rossi Mario,15-01-1960"}));
 }
 
 TEST(load_archive, utf8_and_code_page_437_spellings_are_one_entry) {
+  NameList name_list;
   ScratchDir dir;
   write_archive("Jos\xC3\xA9 Ferr\xC3\xA0,9-9-1979\nJos\x82 Ferr\x85,9-9-1979\n");
-  load_archive();
-  EXPECT_EQ(list_entries(), Entries{"Jos\x82 Ferr\x85,9-9-1979"});
+  load_archive(name_list);
+  EXPECT_EQ(list_entries(name_list), Entries{"Jos\x82 Ferr\x85,9-9-1979"});
 }
 
 TEST(classify_entry, kinds_and_leading_spaces) {
@@ -406,6 +412,7 @@ TEST(classify_entry, kinds_and_leading_spaces) {
 }
 
 TEST(extract_birth_date, date_part_after_the_first_comma) {
+  ArchiveState archive;
   struct Case {
     const char* text;
     const char* date;
@@ -419,13 +426,14 @@ TEST(extract_birth_date, date_part_after_the_first_comma) {
       {"x,12345678901234567890123456789012", "12345678901234567890123456789"},  // 29 kept
   };
   for (const Case& c : cases) {
-    std::strcpy(birth_date_text, "old text");
-    extract_birth_date(c.text);
-    EXPECT_STREQ(birth_date_text, c.date) << '"' << c.text << '"';
+    std::strcpy(archive.birth_date_text, "old text");
+    extract_birth_date(archive, c.text);
+    EXPECT_STREQ(archive.birth_date_text, c.date) << '"' << c.text << '"';
   }
 }
 
 TEST(extract_name, part_before_the_first_comma) {
+  ArchiveState archive;
   struct Case {
     const char* text;
     const char* name;
@@ -436,17 +444,18 @@ TEST(extract_name, part_before_the_first_comma) {
       {"a,b,c", "a"},
       {",15-1-1960", ""},
       {"15-1-1960", ""},  // no comma: no name
-      // 32 characters of name, as a typed entry can carry: cut to fit name_text.
+      // 32 characters of name, as a typed entry can carry: cut to fit archive.name_text.
       {"Abcdefghijklmnopqrstuvwxyz012345,1-1-1960", "Abcdefghijklmnopqrstuvwxyz012"},
   };
   for (const Case& c : cases) {
-    std::strcpy(name_text, "old name");
-    extract_name(c.text);
-    EXPECT_STREQ(name_text, c.name) << '"' << c.text << '"';
+    std::strcpy(archive.name_text, "old name");
+    extract_name(archive, c.text);
+    EXPECT_STREQ(archive.name_text, c.name) << '"' << c.text << '"';
   }
 }
 
 TEST(add_name_entry, byte_order_whatever_the_order_of_arrival) {
+  NameList name_list;
   // Capitals before small letters, a blank before the comma and the comma before letters,
   // bytes from 0x80 on after all of ASCII.
   const Entries sorted = {"Ann,1-1-1960",
@@ -464,23 +473,25 @@ TEST(add_name_entry, byte_order_whatever_the_order_of_arrival) {
       {3, 6, 0, 4, 2, 5, 1},
   };
   for (const auto& order : orders) {
-    for (int i : order) add_name_entry(sorted[i].c_str());
-    EXPECT_EQ(list_entries(), sorted) << "first " << order[0] << ", second " << order[1];
-    clear_list();
+    for (int i : order) add_name_entry(name_list, sorted[i].c_str());
+    EXPECT_EQ(list_entries(name_list), sorted) << "first " << order[0] << ", second " << order[1];
+    name_list.clear();
   }
 }
 
 TEST(add_name_entry, repeats_are_ignored) {
-  add_name_entry("Bruni,2-2-1962");
-  add_name_entry("Alfa,1-1-1961");
-  add_name_entry("Bruni,2-2-1962");  // equal to the last entry
-  add_name_entry("Alfa,1-1-1961");   // equal to an earlier entry
-  EXPECT_EQ(list_entries(), (Entries{"Alfa,1-1-1961", "Bruni,2-2-1962"}));
+  NameList name_list;
+  add_name_entry(name_list, "Bruni,2-2-1962");
+  add_name_entry(name_list, "Alfa,1-1-1961");
+  add_name_entry(name_list, "Bruni,2-2-1962");  // equal to the last entry
+  add_name_entry(name_list, "Alfa,1-1-1961");   // equal to an earlier entry
+  EXPECT_EQ(list_entries(name_list), (Entries{"Alfa,1-1-1961", "Bruni,2-2-1962"}));
 }
 
 TEST(add_name_entry, keeps_its_own_copy) {
+  NameList name_list;
   char text[40] = "Neri,1-1-1960";
-  add_name_entry(text);
+  add_name_entry(name_list, text);
   text[0] = 'X';
   ASSERT_EQ(name_list.count, 1);
   EXPECT_STREQ(name_list.entries[0], "Neri,1-1-1960");
@@ -488,15 +499,16 @@ TEST(add_name_entry, keeps_its_own_copy) {
 }
 
 TEST(add_name_entry, full_list_takes_no_more) {
+  NameList name_list;
   for (int i = 0; i < 30; i++) {
     char text[32];
     std::snprintf(text, sizeof text, "M%02d,1-1-1960", i);
-    add_name_entry(text);
+    add_name_entry(name_list, text);
   }
   ASSERT_EQ(name_list.count, 30);
-  add_name_entry("A,1-1-1960");    // would come first
-  add_name_entry("Z,1-1-1960");    // would come last
-  add_name_entry("M15,1-1-1960");  // a repeat
+  add_name_entry(name_list, "A,1-1-1960");    // would come first
+  add_name_entry(name_list, "Z,1-1-1960");    // would come last
+  add_name_entry(name_list, "M15,1-1-1960");  // a repeat
   EXPECT_EQ(name_list.count, 30);
   EXPECT_STREQ(name_list.entries[0], "M00,1-1-1960");
   EXPECT_STREQ(name_list.entries[29], "M29,1-1-1960");

@@ -24,10 +24,33 @@ using test_support::px;
 
 constexpr int kMarker = kLightMagenta;  // no chart draws it
 
+// What the charts draw from, as the program's state record holds it: fresh for every run of
+// on_screen (the default settings, no dates, nothing charted yet).
+struct ChartsUnderTest {
+  ChartState charts;
+  Settings settings = default_settings;
+  char birth_date_text[30] = {};
+};
+ChartsUnderTest under_test;
+Settings& settings = under_test.settings;
+char (&birth_date_text)[30] = under_test.birth_date_text;
+char (&forecast_date_text)[19] = under_test.charts.forecast_date_text;
+DayCount& chart_day_count = under_test.charts.chart_day_count;
+DateYMD (&last_charted_dates)[2] = under_test.charts.last_charted_dates;
+char (&chart_value_text)[30] = under_test.charts.chart_value_text;
+int16_t& last_label_weekday = under_test.charts.last_label_weekday;
+int16_t& last_label_count = under_test.charts.last_label_count;
+
+// The charts' calls on that state.
+void draw_charts() { ::draw_charts(under_test.charts, settings, birth_date_text); }
+void forget_last_charted_dates() { ::forget_last_charted_dates(under_test.charts); }
+void draw_legend_dots() { ::draw_legend_dots(settings); }
+
 void (*test_body)();
 
 // Runs body on a fresh virtual PC, in graphics mode with the frame light grey.
 void on_screen(void (*body)()) {
+  under_test = ChartsUnderTest{};
   test_body = body;
   platform::Script script;
   const platform::RunResult result = platform::run_script(
@@ -195,16 +218,15 @@ namespace {
 // default left alone) on a fresh virtual PC.
 const char* frame_birth;
 const char* frame_forecast;
+const DayCount* frame_count;
 std::vector<uint8_t> drawn_frame;
 std::vector<uint8_t> frame_drawn(const char* birth, const char* forecast, const DayCount* count) {
   frame_birth = birth;
   frame_forecast = forecast;
-  if (count != nullptr) chart_day_count = *count;
+  frame_count = count;
   // The charts' own memory of the last drawing starts afresh, as in a new program.
-  forget_last_charted_dates();
-  last_label_weekday = -1;
-  chart_value_text[0] = '\0';
   on_screen([] {
+    if (frame_count != nullptr) chart_day_count = *frame_count;
     set_dates(frame_birth, frame_forecast);
     draw_charts();
     drawn_frame = frame_copy();

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "setup/dialog.h"
+
 TEST(settings, start_with_the_defaults) {
+  const SetupState setup;  // as the program's state record holds it at start
+  const Settings& settings = setup.settings;
   EXPECT_EQ(settings.grid_style, 1);      // squared grid
   EXPECT_EQ(settings.print_target, 1);    // printer
   EXPECT_EQ(settings.music, 1);           // on
@@ -36,7 +40,7 @@ TEST(settings, words_in_their_fixed_order) {
   static_assert(offsetof(Settings, general_colour) == 10 * 2);
   static_assert(offsetof(Settings, general_grid_colour) == 14 * 2);
   const int16_t expected[16] = {1, 1, 1, 1, 1, 0, 4, 0, 2, 0, 0, 1, 1, 1, 4, 1};
-  const int16_t* words = reinterpret_cast<const int16_t*>(&settings);
+  const int16_t* words = reinterpret_cast<const int16_t*>(&default_settings);
   for (int i = 0; i < 16; i++) EXPECT_EQ(words[i], expected[i]) << "word " << i;
 }
 

@@ -36,11 +36,16 @@ using namespace test_support::colours;
 using test_support::dialog_run;
 using test_support::px;
 
-const Settings defaults = settings;
+const Settings defaults = default_settings;
+
+// The dialog's part of the program's state, fresh for each test by reset_state.
+SetupState setup;
+Settings& settings = setup.settings;
+Settings& settings_draft = setup.settings_draft;
 
 void reset_state() {
-  settings = defaults;
-  test_support::reset_dialog_run(run_setup_dialog);
+  setup = SetupState{};
+  test_support::reset_dialog_run([](MouseRegs& regs) { run_setup_dialog(setup, regs); });
 }
 
 platform::RunResult run(const Script& s) { return test_support::run_dialog(s); }
@@ -414,6 +419,7 @@ std::vector<Opening> openings;
 std::vector<Drawn> drawn;
 
 int openings_entry() {
+  setup = SetupState{};
   start_graphics();
   for (const Opening& o : openings) {
     setviewport(0, 0, 639, 479, 1);
@@ -426,8 +432,8 @@ int openings_entry() {
       bar(0, 0, 639, 479);
     }
     settings = o.shown;
-    if (o.forget) forget_setup_dialog_picture();
-    draw_setup_dialog();
+    if (o.forget) forget_setup_dialog_picture(setup);
+    draw_setup_dialog(setup);
     Drawn d;
     const uint8_t* f = platform::frame_pixels();
     d.frame.assign(f, f + platform::kFramePixels);

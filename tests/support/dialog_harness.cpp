@@ -1,6 +1,7 @@
 #include "tests/support/dialog_harness.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/devices/pc.h"
 #include "platform/graphics/graphics.h"
@@ -19,10 +20,10 @@ int dialog_entry() {
     for (int x = 0; x < platform::kFrameWidth; ++x) putpixel(x, y, background_colour(x, y));
   }
   dialog_run.background = frame_copy();
-  start_mouse(0);
+  start_mouse(dialog_run.mouse_regs, 0);
   for (uint8_t k : dialog_run.keys_before) platform::keyboard_push(k);
   for (int i = 0; i < dialog_run.opens; ++i) {
-    dialog_run.dialog();
+    dialog_run.dialog(dialog_run.mouse_regs);
     ++dialog_run.returns;
   }
   dialog_run.key_waiting_after = kbhit();
@@ -31,9 +32,9 @@ int dialog_entry() {
 
 }  // namespace
 
-void reset_dialog_run(void (*dialog)()) {
+void reset_dialog_run(std::function<void(MouseRegs&)> dialog) {
   dialog_run = DialogRun{};
-  dialog_run.dialog = dialog;
+  dialog_run.dialog = std::move(dialog);
 }
 
 platform::RunResult run_dialog(const platform::Script& script) {

@@ -5,26 +5,30 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/hosts/script/script_host.h"
 #include "tests/support/frame.h"
+#include "toolkit/mouse.h"
 
 namespace test_support {
 
 struct DialogRun {
-  void (*dialog)() = nullptr;       // the dialog to run, e.g. run_setup_dialog
+  // The dialog to run with the mouse record, e.g. run_setup_dialog on a state of the test's.
+  std::function<void(MouseRegs&)> dialog;
   int opens = 1;                    // how many times it is run, one after the other
   std::vector<uint8_t> keys_before;  // keys waiting in the keyboard queue when it first opens
   // What the run saw:
   Frame background;            // the screen just before the first opening
   int returns = 0;             // how many times the dialog returned
   int key_waiting_after = -1;  // kbhit() after the last return (-1: never got there)
+  MouseRegs mouse_regs{};      // the record the dialog polled through
 };
 extern DialogRun dialog_run;
 
 // Forgets the last run: the dialog to run, opened once, no keys typed ahead.
-void reset_dialog_run(void (*dialog)());
+void reset_dialog_run(std::function<void(MouseRegs&)> dialog);
 
 // Runs the script on a fresh virtual PC with the dialog as described above.
 platform::RunResult run_dialog(const platform::Script& script);

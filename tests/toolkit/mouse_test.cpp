@@ -49,8 +49,9 @@ const Masks kArrow = {0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x
 
 TEST(start_mouse, resets_limits_centres_and_shows_the_arrow) {
   run([] {
+    MouseRegs mouse_regs{};
     start_graphics();
-    start_mouse(0);
+    start_mouse(mouse_regs, 0);
     seen.state = platform::mouse_state();
     seen.regs = mouse_regs;
     seen.masks.push_back(masks_now());
@@ -72,15 +73,16 @@ TEST(start_mouse, resets_limits_centres_and_shows_the_arrow) {
 
 TEST(start_mouse, recentres_and_shows_the_pointer_at_every_call) {
   run([] {
+    MouseRegs mouse_regs{};
     start_graphics();
-    start_mouse(0);
+    start_mouse(mouse_regs, 0);
     mouse_regs.ax = 4;
     mouse_regs.cx = 600;
     mouse_regs.dx = 20;
     mouse_call(mouse_regs.ax, mouse_regs.bx, mouse_regs.cx, mouse_regs.dx);
     hide_pointer();
     hide_pointer();
-    start_mouse(0);
+    start_mouse(mouse_regs, 0);
     seen.state = platform::mouse_state();
     return 0;
   });
@@ -93,9 +95,10 @@ TEST(start_mouse, a_following_call_polls_position_and_buttons) {
   platform::Script script;
   script.move(100, 200).press();
   run([] {
+    MouseRegs mouse_regs{};
     start_graphics();
     delay(10);  // the pointer moves and the button goes down
-    start_mouse(0);
+    start_mouse(mouse_regs, 0);
     mouse_call(mouse_regs.ax, mouse_regs.bx, mouse_regs.cx, mouse_regs.dx);
     seen.regs = mouse_regs;
     return 0;
@@ -109,15 +112,16 @@ TEST(poll_mouse, reads_buttons_and_position_into_mouse_regs) {
   platform::Script script;
   script.move(100, 200).press().wait(50).move(300, 400).release();
   run([] {
+    MouseRegs mouse_regs{};
     start_graphics();
-    start_mouse(0);
+    start_mouse(mouse_regs, 0);
     delay(10);  // the pointer moves to (100, 200) and the button goes down
     mouse_regs.ax = 0;
-    poll_mouse();
+    poll_mouse(mouse_regs);
     seen.regs = mouse_regs;
-    seen.values.push_back(left_button_down());
-    wait_for_release();  // until the release at (300, 400)
-    seen.values.push_back(left_button_down());
+    seen.values.push_back(left_button_down(mouse_regs));
+    wait_for_release(mouse_regs);  // until the release at (300, 400)
+    seen.values.push_back(left_button_down(mouse_regs));
     seen.values.push_back(mouse_regs.cx);
     seen.values.push_back(mouse_regs.dx);
     seen.values.push_back(static_cast<int>(platform::script_clock_ms()));
@@ -137,13 +141,14 @@ TEST(poll_mouse, reads_buttons_and_position_into_mouse_regs) {
 
 TEST(wait_for_release, polls_once_when_the_button_is_already_up) {
   run([] {
+    MouseRegs mouse_regs{};
     start_graphics();
-    start_mouse(0);
+    start_mouse(mouse_regs, 0);
     mouse_regs = {3, 1, 0, 0};  // a stale press in the record
     const auto before = platform::script_clock_ms();
-    wait_for_release();
+    wait_for_release(mouse_regs);
     seen.values.push_back(static_cast<int>(platform::script_clock_ms() - before));
-    seen.values.push_back(left_button_down());
+    seen.values.push_back(left_button_down(mouse_regs));
     seen.values.push_back(mouse_regs.cx);
     return 0;
   });
@@ -153,8 +158,9 @@ TEST(wait_for_release, polls_once_when_the_button_is_already_up) {
 
 TEST(start_mouse, keeps_the_pointer_off_the_last_column_and_row) {
   run([] {
+    MouseRegs mouse_regs{};
     start_graphics();
-    start_mouse(0);
+    start_mouse(mouse_regs, 0);
     mouse_regs.ax = 4;
     mouse_regs.cx = 639;
     mouse_regs.dx = 479;
@@ -170,9 +176,10 @@ TEST(start_mouse, keeps_the_pointer_off_the_last_column_and_row) {
 
 TEST(start_mouse, an_index_out_of_range_selects_the_arrow) {
   run([] {
+    MouseRegs mouse_regs{};
     start_graphics();
     for (int16_t shape : {15, 200, -1}) {
-      start_mouse(shape);
+      start_mouse(mouse_regs, shape);
       seen.masks.push_back(masks_now());
     }
     return 0;
@@ -183,9 +190,10 @@ TEST(start_mouse, an_index_out_of_range_selects_the_arrow) {
 
 TEST(start_mouse, every_index_selects_a_shape_of_its_own) {
   run([] {
+    MouseRegs mouse_regs{};
     start_graphics();
     for (int16_t shape = 0; shape < 15; ++shape) {
-      start_mouse(shape);
+      start_mouse(mouse_regs, shape);
       seen.masks.push_back(masks_now());
     }
     return 0;
@@ -204,8 +212,9 @@ TEST(start_mouse, every_index_selects_a_shape_of_its_own) {
 
 TEST(start_mouse, the_diagonal_cross_is_drawn_in_inverting_pixels_only) {
   run([] {
+    MouseRegs mouse_regs{};
     start_graphics();
-    start_mouse(6);
+    start_mouse(mouse_regs, 6);
     seen.masks.push_back(masks_now());
     return 0;
   });
@@ -219,8 +228,9 @@ TEST(start_mouse, without_a_driver_leaves_graphics_and_ends_with_status_1) {
   platform::Script script;
   script.fail(platform::ScriptFailure::mouse);
   const platform::RunResult r = run([] {
+    MouseRegs mouse_regs{};
     start_graphics();
-    start_mouse(0);
+    start_mouse(mouse_regs, 0);
     seen.values.push_back(1);  // not reached
     return 0;
   }, script);
@@ -235,8 +245,9 @@ TEST(start_mouse, without_a_driver_leaves_graphics_and_ends_with_status_1) {
 
 TEST(show_pointer, hide_and_show_count_and_leave_mouse_regs_alone) {
   run([] {
+    MouseRegs mouse_regs{};
     start_graphics();
-    start_mouse(0);
+    start_mouse(mouse_regs, 0);
     mouse_regs = {3, 7, 8, 9};
     hide_pointer();
     seen.values.push_back(platform::mouse_state().visible);

@@ -117,7 +117,7 @@ void add_archive_entry(const std::string& named, const std::string& entry) {
     if (name_list.count >= 30) input_error("--archive: " + path + " is full: the program shows 30 people at most");
     if (listed(text)) input_error("ENTRY: \"" + entry + "\" is already in " + path);
   } else {
-    name_list = NameList{};
+    name_list.clear();
   }
   const int16_t old_count = name_list.count;
 

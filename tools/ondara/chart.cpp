@@ -65,7 +65,7 @@ void run_chart(ChartArguments& a) {
   r.force = a.force;
   r.language = o.language == Language::it ? SheetLanguage::it : SheetLanguage::en;
   r.count = o.day_count;
-  r.settings = settings;
+  r.settings = default_settings;
   std::string why;
   if (!a.grid.empty() && !chart_file::read_grid(a.grid, &r.settings)) {
     usage_error("--grid: " + a.grid + ": squared or millimetred");

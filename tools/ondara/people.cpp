@@ -14,6 +14,8 @@
 
 namespace ondara_cli {
 
+NameList name_list;
+
 namespace {
 
 // Appends code point c as UTF-8.
@@ -35,11 +37,6 @@ void append_utf8(std::string* out, uint32_t c) {
   }
 }
 
-void clear_name_list() {
-  for (int16_t i = 0; i < name_list.count; ++i) std::free(name_list.entries[i]);
-  name_list = NameList{};
-}
-
 bool listed(const char* text) {
   for (int16_t i = 0; i < name_list.count; ++i) {
     if (std::strcmp(name_list.entries[i], text) == 0) return true;
@@ -54,7 +51,7 @@ LineOutcome classify_line(char* line, bool cut) {
   const int16_t kind = classify_entry(text);
   if (kind == 2) {
     if (listed(text)) return LineOutcome::repeat;
-    add_name_entry(text);
+    add_name_entry(name_list, text);
     return LineOutcome::taken;
   }
   if (cut) return LineOutcome::cut;
@@ -138,7 +135,7 @@ bool cp437_of_utf8(const std::string& text, std::string* out) {
 }
 
 std::vector<ArchiveLine> read_archive(const std::string& path, bool* reached_limit) {
-  clear_name_list();
+  name_list.clear();
   ArchiveFile file;
   const ArchiveOpen opened = file.open(path.c_str());
   if (opened == ArchiveOpen::missing) input_error("--archive: cannot read the names archive " + path);

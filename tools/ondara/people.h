@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/names.h"
 #include "tools/ondara/common.h"
 
 namespace ondara_cli {
@@ -28,6 +29,9 @@ struct ArchiveLine {
   LineOutcome outcome;
   std::string note;     // when the line's characters are not read as written (its encoding)
 };
+
+// The names archive as the command read it last (read_archive fills it).
+extern NameList name_list;
 
 // The archive file read into name_list (which it empties first) as the program reads it,
 // with every line that holds something. An input_error for a file that is missing or not a

@@ -717,7 +717,7 @@ bool parse_script(const std::string& text, Script* out, std::string* error, int*
   return true;
 }
 
-RunResult run_script(const Script& script, int (*entry)(), std::ostream* log_out) {
+RunResult run_script(const Script& script, const std::function<int()>& entry, std::ostream* log_out) {
   RunResult result;
   std::error_code ec;
   const fs::path start = fs::current_path(ec);

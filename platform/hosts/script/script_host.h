@@ -129,7 +129,8 @@ struct RunResult {
 // Runs entry on a fresh virtual PC (devices, mouse, frame and clock reset) in a fresh temporary
 // working directory, carrying out the script. Each log line is also written to log_out (when
 // not null) as it happens.
-RunResult run_script(const Script& script, int (*entry)(), std::ostream* log_out);
+RunResult run_script(const Script& script, const std::function<int()>& entry,
+                     std::ostream* log_out);
 
 // The virtual clock in milliseconds (for probes).
 uint64_t script_clock_ms();

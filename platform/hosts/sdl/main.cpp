@@ -4,10 +4,11 @@
 #include "platform/devices/pc.h"
 
 int main(int argc, char** argv) {
-  host::WindowSettings window;
-  if (const int early = ondara_command_line(argc, argv, &window); early >= 0) return early;
-  platform::sdl_window_settings(window);
-  const int status = platform::run_program(ondara_main);
-  platform::sdl_shutdown();
-  return status;
+  return ondara_command_line(
+      argc, argv, [](const host::WindowSettings& window, const std::function<int()>& entry) {
+        platform::sdl_window_settings(window);
+        const int status = platform::run_program(entry);
+        platform::sdl_shutdown();
+        return status;
+      });
 }

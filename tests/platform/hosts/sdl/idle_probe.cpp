@@ -34,7 +34,9 @@ long cpu_ticks() {
 }  // namespace
 
 // The probe takes no options.
-int ondara_command_line(int, char**, host::WindowSettings*) { return -1; }
+int ondara_command_line(int, char**, const host::ProgramRunner& run) {
+  return run(host::WindowSettings{}, ondara_main);
+}
 
 int ondara_main() {
   char reason[512];

@@ -34,7 +34,9 @@ void mouse(uint16_t ax, platform::MouseRegisters* out = nullptr) {
 }  // namespace
 
 // The probe takes no options.
-int ondara_command_line(int, char**, host::WindowSettings*) { return -1; }
+int ondara_command_line(int, char**, const host::ProgramRunner& run) {
+  return run(host::WindowSettings{}, ondara_main);
+}
 
 int ondara_main() {
   char reason[512];

@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""Checks that compiled libraries define no writable object of their own.
+
+    scripts/check_state.py LIBRARY_OR_OBJECT...
+
+The program keeps its state in one record that it creates at start and hands down; the
+libraries of app/, charts/, archive/, setup/ and toolkit/ hold no writable object at namespace
+scope, as a class's static member or as a function's static local. This check reads the symbol
+tables of the given static libraries (.a) or object files (.o) with objdump and fails (status 1,
+one line per object) for every data object defined in a writable section: .data, .bss, .tdata,
+.tbss and their subsections, and common symbols. Constants are fine: .rodata, and .data.rel.ro,
+where the compiler puts constant tables that hold addresses until the loader has filled them in.
+
+Left out as other projects' own: objects of the standard library, CLI11 and nlohmann-json
+(their names begin with std::, __gnu_cxx::, CLI:: or nlohmann::, and a guard variable of one of
+them), and what the compiler makes for every unit (DW.ref.* personality references).
+Status 2 when a file cannot be read.
+"""
+
+import re
+import subprocess
+import sys
+
+WRITABLE = re.compile(r"^(\.data|\.bss|\.tdata|\.tbss)(\.|$)")
+CONSTANT_AFTER_LOADING = re.compile(r"^\.data\.rel\.ro(\.|$)")
+OTHER_PROJECTS = ("std::", "__gnu_cxx::", "CLI::", "nlohmann::")
+# A symbol line of objdump -t: address, seven flag columns, section, size, name.
+SYMBOL = re.compile(r"^[0-9a-fA-F]+ (.{7}) (\S+)\s+[0-9a-fA-F]+\s+(.*)$")
+MEMBER = re.compile(r"^(\S+):\s+file format ")
+
+
+def fail(message):
+    """Ends the check with status 2: it could not be carried out."""
+    print(f"check_state: {message}", file=sys.stderr)
+    sys.exit(2)
+
+
+def others(name):
+    """Whether a (demangled) symbol is another project's or the compiler's own."""
+    if name.startswith("DW.ref."):
+        return True
+    for prefix in ("guard variable for ", "TLS init function for ", "TLS wrapper function for "):
+        if name.startswith(prefix):
+            name = name[len(prefix):]
+    return name.startswith(OTHER_PROJECTS)
+
+
+def writable_objects(path):
+    """(member, name, section) of every writable object that path defines."""
+    try:
+        listing = subprocess.run(["objdump", "-t", "-C", path], capture_output=True, text=True,
+                                 check=False)
+    except OSError as e:
+        fail(f"cannot run objdump: {e.strerror}")
+    if listing.returncode != 0:
+        message = listing.stderr.strip().splitlines()
+        fail(f"cannot read {path}: {message[-1] if message else 'objdump failed'}")
+    found = []
+    member = ""
+    for line in listing.stdout.splitlines():
+        m = MEMBER.match(line)
+        if m:
+            member = m.group(1)
+            continue
+        m = SYMBOL.match(line)
+        if not m:
+            continue
+        flags, section, name = m.groups()
+        name = re.sub(r"^\.(hidden|protected|internal) ", "", name)
+        thread_local = re.match(r"^\.(tdata|tbss)(\.|$)", section) is not None
+        if "O" not in flags and not (thread_local and not set("Ffd") & set(flags)):
+            continue  # functions, files, sections (thread-local data carries no O flag)
+        if section == "*UND*":
+            continue
+        writable = section == "*COM*" or (WRITABLE.match(section)
+                                          and not CONSTANT_AFTER_LOADING.match(section))
+        if writable and not others(name):
+            found.append((member, name, section))
+    return found
+
+
+def main(argv):
+    if len(argv) < 2:
+        fail("usage: check_state.py LIBRARY_OR_OBJECT...")
+    faults = []
+    for path in argv[1:]:
+        for member, name, section in writable_objects(path):
+            where = f"{path}: {member}" if member and member != path else path
+            faults.append(f"{where}: writable object {name} ({section})")
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"check_state: {len(faults)} writable objects: keep them in the program's state record")
+        return 1
+    print(f"check_state: {len(argv) - 1} libraries, no writable object of their own")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
