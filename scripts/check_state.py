@@ -13,7 +13,8 @@ where the compiler puts constant tables that hold addresses until the loader has
 
 Left out as other projects' own: objects of the standard library, CLI11 and nlohmann-json
 (their names begin with std::, __gnu_cxx::, CLI:: or nlohmann::, and a guard variable of one of
-them), and what the compiler makes for every unit (DW.ref.* personality references).
+them), and what the compiler adds of its own (DW.ref.* personality references, the sanitizers'
+and coverage records).
 Status 2 when a file cannot be read.
 """
 
@@ -24,6 +25,9 @@ import sys
 WRITABLE = re.compile(r"^(\.data|\.bss|\.tdata|\.tbss)(\.|$)")
 CONSTANT_AFTER_LOADING = re.compile(r"^\.data\.rel\.ro(\.|$)")
 OTHER_PROJECTS = ("std::", "__gnu_cxx::", "CLI::", "nlohmann::")
+# What the compiler adds of its own: personality references, and the sanitizers' and coverage
+# counters' records (AddressSanitizer's one-definition indicators beside every global).
+COMPILER_MADE = ("DW.ref.", "__odr_asan", "__asan_", "__ubsan_", "__sancov_", "__gcov_", "__llvm_")
 # A symbol line of objdump -t: address, seven flag columns, section, size, name.
 SYMBOL = re.compile(r"^[0-9a-fA-F]+ (.{7}) (\S+)\s+[0-9a-fA-F]+\s+(.*)$")
 MEMBER = re.compile(r"^(\S+):\s+file format ")
@@ -37,7 +41,7 @@ def fail(message):
 
 def others(name):
     """Whether a (demangled) symbol is another project's or the compiler's own."""
-    if name.startswith("DW.ref."):
+    if name.startswith(COMPILER_MADE):
         return True
     for prefix in ("guard variable for ", "TLS init function for ", "TLS wrapper function for "):
         if name.startswith(prefix):

@@ -44,14 +44,16 @@ std::pair<int, std::string> run(const std::string& command) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
 }
 
-// Compiles source as a library's unit is compiled (position independent, optimised) into
-// folder/name.o; returns the object's path, empty when the compiler failed.
-std::string compile(const Folder& folder, const std::string& name, const std::string& source) {
+// Compiles source as a library's unit is compiled (position independent, optimised, with the
+// extra flags) into folder/name.o; returns the object's path, empty when the compiler failed.
+std::string compile(const Folder& folder, const std::string& name, const std::string& source,
+                    const std::string& flags = "") {
   const std::string cpp = folder.path() + "/" + name + ".cpp";
   const std::string object = folder.path() + "/" + name + ".o";
   std::ofstream(cpp) << source;
   const auto [status, text] =
-      run(std::string("'") + CXX + "' -std=c++20 -O2 -fPIC -c '" + cpp + "' -o '" + object + "'");
+      run(std::string("'") + CXX + "' -std=c++20 -O2 -fPIC " + flags + " -c '" + cpp + "' -o '" +
+          object + "'");
   EXPECT_EQ(status, 0) << text;
   return status == 0 ? object : "";
 }
@@ -129,6 +131,22 @@ TEST(check_state, leaves_out_what_other_projects_headers_define) {
   ASSERT_FALSE(object.empty());
   const auto [status, text] = check(object);
   EXPECT_EQ(status, 0) << text;
+}
+
+TEST(check_state, leaves_out_what_the_sanitizers_add_and_still_names_ours) {
+  // AddressSanitizer puts a writable one-definition indicator beside every global, constant
+  // or not; a sanitized library is checked as a plain one.
+  Folder f;
+  const std::string object = compile(f, "sanitized", R"(
+    const int table[4] = {20, 15, 10, 2};
+    const int* pick(int i) { return &table[i]; }
+    int quit_requested;
+  )", "-fsanitize=address,undefined");
+  ASSERT_FALSE(object.empty());
+  const auto [status, text] = check(object);
+  EXPECT_EQ(status, 1) << text;
+  EXPECT_NE(text.find("writable object quit_requested ("), std::string::npos) << text;
+  EXPECT_NE(text.find("1 writable objects"), std::string::npos) << text;
 }
 
 TEST(check_state, reads_the_members_of_a_static_library) {
