@@ -106,7 +106,7 @@ void setup_command(ProgramState& state) {
     run_setup_dialog(state, state.mouse_regs);
   }
   // "Music" set to silent silences the program's tones from now on.
-  platform::set_speaker_muted(settings.music == 0);
+  platform::set_speaker_muted(state.settings.music == 0);
   // Charts on the screen were drawn in the old settings: the next Draw draws anew (Settings
   // is sixteen-bit fields without padding, so the bytes compare the choices).
   if (std::memcmp(&before, &state.settings, sizeof before) != 0) forget_last_charted_dates(state);

@@ -432,7 +432,6 @@ TEST(setup_command, music_set_to_silent_silences_the_warning_tones) {
     }
     EXPECT_EQ(tones, c.tones) << c.what;
     EXPECT_EQ(high, c.tones / 2) << c.what;
-    EXPECT_EQ(settings.music, c.silent ? 0 : 1) << c.what;
+    EXPECT_EQ(scenario::program().settings.music, c.silent ? 0 : 1) << c.what;
   }
-  settings.music = 1;  // the next test's program starts with the default
 }
