@@ -50,10 +50,8 @@ bool exists(const std::string& name) { return access(name.c_str(), F_OK) == 0; }
 std::string save_files(const uint8_t* frame) {
   const std::vector<uint8_t> pcx = platform::encode_pcx(frame, platform::kFrameWidth,
                                                         platform::kFrameHeight);
-  std::vector<uint32_t> rgb(platform::kFramePixels);
-  platform::indices_to_rgb(frame, rgb.data(), platform::kFramePixels);
-  const std::vector<uint8_t> png = platform::encode_png(rgb.data(), platform::kFrameWidth,
-                                                        platform::kFrameHeight);
+  const std::vector<uint8_t> png = platform::encode_indexed_png(frame, platform::kFrameWidth,
+                                                                platform::kFrameHeight);
   if (png.empty()) return "not saved: the picture could not be made";
   for (int n = 1; n <= 99; ++n) {
     char base[16];

@@ -47,16 +47,23 @@ void clear_frame();
 void indices_to_rgb(const uint8_t* indices, uint32_t* rgb, int count);
 
 // PNG pictures (native builds only: frame_png.cpp, which the browser build leaves out).
-// Pixels are 0xRRGGBB, row-major, (x, y) at [y * width + x].
+// Pixels are row-major, (x, y) at [y * width + x].
 //
-// Encodes width x height pixels as the bytes of an RGB PNG; empty when the size is not positive
-// or libpng fails.
-std::vector<uint8_t> encode_png(const uint32_t* rgb, int width, int height);
-// Writes width x height pixels as an RGB PNG file. Returns false with a reason when the picture
-// cannot be encoded or the file cannot be written.
-bool write_png(const char* path, const uint32_t* rgb, int width, int height, std::string* error);
-// Writes a 640 x 480 frame of indices as an RGB PNG file through the current palette.
+// Pictures of colour indices (the frame and what is made of it): a palette PNG of 4 bits a
+// pixel whose 16 entries are the current palette, so its colours are those indices_to_rgb
+// gives; indices are read by their low 4 bits. Empty when the size is not positive or libpng
+// fails.
+std::vector<uint8_t> encode_indexed_png(const uint8_t* indices, int width, int height);
+// Writes such a picture as a PNG file. Returns false with a reason when the picture cannot be
+// encoded or the file cannot be written.
+bool write_indexed_png(const char* path, const uint8_t* indices, int width, int height,
+                       std::string* error);
+// Writes a 640 x 480 frame of indices as such a file.
 bool write_frame_png(const char* path, const uint8_t* indices, std::string* error);
+// Pictures of colours, 0xRRGGBB (the program's icon): an RGB PNG, 8 bits a channel, and the
+// same as a file.
+std::vector<uint8_t> encode_png(const uint32_t* rgb, int width, int height);
+bool write_png(const char* path, const uint32_t* rgb, int width, int height, std::string* error);
 
 // The picture enlarged scale times in each direction, nearest neighbour (scale >= 1).
 std::vector<uint8_t> enlarge_picture(const uint8_t* indices, int width, int height, int scale);

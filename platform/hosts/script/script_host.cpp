@@ -119,11 +119,7 @@ bool write_shot(const fs::path& path, const std::vector<uint8_t>& pixels, int sc
   const std::vector<uint8_t> picture =
       scale == 1 ? pixels : enlarge_picture(pixels.data(), kFrameWidth, kFrameHeight, scale);
   const int w = kFrameWidth * scale, h = kFrameHeight * scale;
-  if (!pcx) {
-    std::vector<uint32_t> rgb(picture.size());
-    indices_to_rgb(picture.data(), rgb.data(), static_cast<int>(picture.size()));
-    return write_png(path.c_str(), rgb.data(), w, h, why);
-  }
+  if (!pcx) return write_indexed_png(path.c_str(), picture.data(), w, h, why);
   const std::vector<uint8_t> bytes = encode_pcx(picture.data(), w, h);
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -1,4 +1,4 @@
-// The PNG writer, read back with libpng's own reader.
+// The PNG writer, read back with libpng's own reader and with ImageMagick.
 #include <png.h>
 
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,6 +43,23 @@ Decoded decode(const std::vector<uint8_t>& bytes) {
 std::vector<uint8_t> read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The IHDR's bit depth and colour type: bytes 24 and 25 of a PNG (signature 8, chunk length 4,
+// "IHDR" 4, width 4, height 4).
+std::pair<int, int> depth_and_type(const std::vector<uint8_t>& png) {
+  return png.size() > 25 ? std::make_pair(int{png[24]}, int{png[25]}) : std::make_pair(-1, -1);
+}
+
+// A PNG file decoded by ImageMagick into 0xRRGGBB pixels.
+std::vector<uint32_t> magick_pixels(const std::filesystem::path& file) {
+  const std::string command = "/usr/bin/convert '" + file.string() + "' -depth 8 rgb:'" + file.string() + ".rgb'";
+  if (std::system(command.c_str()) != 0) return {};
+  std::ifstream in(file.string() + ".rgb", std::ios::binary);
+  const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint32_t> out(b.size() / 3);
+  for (size_t i = 0; i < out.size(); ++i) out[i] = uint32_t{b[3 * i]} << 16 | uint32_t{b[3 * i + 1]} << 8 | b[3 * i + 2];
+  return out;
 }
 
 std::filesystem::path scratch_dir() {
@@ -107,5 +125,54 @@ TEST(write_frame_png, writes_the_frame_through_the_current_palette) {
   EXPECT_EQ(d.rgb[1], 0x0000AAu);
   EXPECT_EQ(d.rgb[5 * 640 + 7], 0xFFFF55u);
   EXPECT_EQ(d.rgb[640 * 480 - 1], 0xFFFFFFu);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(encode_indexed_png, four_bits_a_pixel_with_the_palette_of_the_frame) {
+  // 3 x 2, an odd width (the last byte of a row holds one pixel): white, black, light red over
+  // blue, yellow, and 0x1F read as 15 (white).
+  const std::vector<uint8_t> picture = {15, 0, 12, 1, 14, 0x1F};
+  const std::vector<uint8_t> png = platform::encode_indexed_png(picture.data(), 3, 2);
+  EXPECT_EQ(depth_and_type(png), std::make_pair(4, 3));  // 4 bits, colour type 3: palette
+  const Decoded d = decode(png);
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.width, 3);
+  EXPECT_EQ(d.height, 2);
+  EXPECT_EQ(d.rgb, (std::vector<uint32_t>{0xFFFFFF, 0x000000, 0xFF5555, 0x0000AA, 0xFFFF55, 0xFFFFFF}));
+  EXPECT_TRUE(platform::encode_indexed_png(picture.data(), 0, 2).empty());
+  EXPECT_TRUE(platform::encode_indexed_png(nullptr, 1, 1).empty());
+}
+
+TEST(write_frame_png, the_indexed_file_shows_the_pixels_of_the_rgb_file_and_is_smaller) {
+  // A frame of every colour index in runs and single pixels, with palette entry 0 changed.
+  std::vector<uint8_t> frame(platform::kFramePixels);
+  for (int i = 0; i < platform::kFramePixels; ++i) {
+    const int x = i % platform::kFrameWidth, y = i / platform::kFrameWidth;
+    frame[static_cast<size_t>(i)] = static_cast<uint8_t>(y < 240 ? (x / 40) : ((x * 7 + y * 3) % 16));
+  }
+  platform::set_palette_zero(3);  // entry 0 shows cyan, 00AAAA
+  const std::filesystem::path dir = scratch_dir();
+  std::string error;
+  ASSERT_TRUE(platform::write_frame_png((dir / "indexed.png").c_str(), frame.data(), &error)) << error;
+  std::vector<uint32_t> rgb(platform::kFramePixels);
+  platform::indices_to_rgb(frame.data(), rgb.data(), platform::kFramePixels);
+  ASSERT_TRUE(platform::write_png((dir / "rgb.png").c_str(), rgb.data(), 640, 480, &error)) << error;
+  platform::set_palette_zero(0);
+
+  const std::vector<uint8_t> indexed = read_file(dir / "indexed.png"), full = read_file(dir / "rgb.png");
+  EXPECT_EQ(depth_and_type(indexed), std::make_pair(4, 3));
+  EXPECT_EQ(depth_and_type(full), std::make_pair(8, 2));
+  EXPECT_LT(indexed.size() * 2, full.size());
+  // Both decoded by libpng and by ImageMagick: the same pixels, the standard VGA colours.
+  const std::vector<uint32_t> magick = magick_pixels(dir / "indexed.png");
+  ASSERT_EQ(magick.size(), static_cast<size_t>(platform::kFramePixels));
+  EXPECT_TRUE(magick == magick_pixels(dir / "rgb.png"));
+  EXPECT_TRUE(decode(indexed).rgb == decode(full).rgb);
+  EXPECT_TRUE(decode(indexed).rgb == magick);
+  EXPECT_EQ(magick[0], 0x00AAAAu);                // (0, 0): index 0 shown as cyan
+  EXPECT_EQ(magick[639], 0xFFFFFFu);              // (639, 0): index 15, white
+  EXPECT_EQ(magick[100], 0x00AA00u);              // (100, 0): index 2, green
+  EXPECT_EQ(magick[240 * 640 + 1], 0xAAAAAAu);    // (1, 240): (7 + 720) % 16 = 7, light grey
+  EXPECT_EQ(magick[241 * 640 + 2], 0x0000AAu);    // (2, 241): (14 + 723) % 16 = 1, blue
   std::filesystem::remove_all(dir);
 }
