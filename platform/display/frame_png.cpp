@@ -53,6 +53,8 @@ std::vector<uint8_t> encode(PixelKind kind, const void* pixels, int width, int h
                              static_cast<png_byte>(colour)};
     }
     png_set_PLTE(png, info, palette, 16);
+    // Rows of a palette picture are not filtered: a filter predicts colours, not indices.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   }
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {

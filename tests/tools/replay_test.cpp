@@ -269,3 +269,34 @@ TEST(replay, a_signal_leaves_no_temporary_folder_behind) {
 }
 
 }  // namespace
+
+// The pictures of the documentation are what their scripts make today, as palette PNGs of 4
+// bits a pixel: each script is run as the documentation says (from a tree holding data/ and
+// docs/) and its shot compared pixel for pixel, as ImageMagick decodes both.
+TEST(replay, the_documentations_pictures_are_what_their_scripts_make) {
+  const fs::path source = ONDARA_SOURCE_DIR;
+  const std::string convert = fs::exists("/usr/bin/convert") ? "/usr/bin/convert" : "convert";
+  auto pixels = [&](const fs::path& png) {
+    const fs::path raw = png.string() + ".rgb";
+    EXPECT_EQ(std::system((convert + " '" + png.string() + "' -depth 8 rgb:'" + raw.string() + "'").c_str()), 0);
+    return read_file(raw);
+  };
+  for (const char* name : {"main-screen", "archive-dialog", "chart", "setup-dialog"}) {
+    const fs::path dir = make_dir();
+    fs::create_directories(dir / "data");
+    fs::create_directories(dir / "docs");
+    fs::copy_file(source / "data/NOMI.RTM", dir / "data/NOMI.RTM");
+    const std::string script = std::string("docs/") + name + ".script", picture = std::string("docs/") + name + ".png";
+    fs::copy_file(source / script, dir / script);
+    const ReplayRun r = run_replay(ONDARA_REPLAY_EN, dir, {script});
+    ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+    const std::string kept = read_file(source / picture);
+    ASSERT_GT(kept.size(), 25u) << name;
+    EXPECT_EQ(int{static_cast<uint8_t>(kept[24])}, 4) << name << ": bit depth";
+    EXPECT_EQ(int{static_cast<uint8_t>(kept[25])}, 3) << name << ": colour type (palette)";
+    const std::string made = pixels(dir / picture);
+    EXPECT_EQ(made.size(), 640u * 480 * 3) << name;
+    EXPECT_TRUE(made == pixels(source / picture)) << name << ": run " << script << " from the top of the tree again";
+    fs::remove_all(dir);
+  }
+}
