@@ -40,11 +40,13 @@ function options() {
   return out;
 }
 
-// An 8-bit RGB or RGBA PNG (as the replay writes) as 640 x 480 RGBA bytes.
+// A PNG of the replay's kinds (a 4-bit palette PNG as the replay writes, or an 8-bit RGB or
+// RGBA one) as 640 x 480 RGBA bytes.
 function readPng(file) {
   const data = fs.readFileSync(file);
   let pos = 8;
-  let width = 0, height = 0, type = 0;
+  let width = 0, height = 0, type = 0, depth = 0;
+  let palette = null;
   const idat = [];
   while (pos < data.length) {
     const length = data.readUInt32BE(pos);
@@ -53,18 +55,25 @@ function readPng(file) {
     if (kind === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) {
-        throw new Error(`${file}: not an 8-bit non-interlaced RGB(A) PNG`);
-      }
+      depth = body[8];
       type = body[9];
+      const rgb = depth === 8 && (type === 2 || type === 6);
+      const indexed = (depth === 4 || depth === 8) && type === 3;
+      if (!(rgb || indexed) || body[12] !== 0) {
+        throw new Error(`${file}: not a non-interlaced 4-bit palette or 8-bit RGB(A) PNG`);
+      }
+    } else if (kind === 'PLTE') {
+      palette = body;
     } else if (kind === 'IDAT') {
       idat.push(body);
     }
     pos += 12 + length;
   }
   if (width !== W || height !== H) throw new Error(`${file}: ${width} x ${height}, not ${W} x ${H}`);
-  const bpp = type === 2 ? 3 : 4;
-  const stride = width * bpp;
+  if (type === 3 && !palette) throw new Error(`${file}: a palette PNG without its palette`);
+  const bits = type === 3 ? depth : type === 2 ? 24 : 32;
+  const bpp = Math.max(1, bits >> 3);  // the byte distance the filters look back
+  const stride = Math.ceil((width * bits) / 8);
   const raw = zlib.inflateSync(Buffer.concat(idat));
   const pixels = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
@@ -90,9 +99,18 @@ function readPng(file) {
   }
   const rgba = Buffer.alloc(W * H * 4);
   for (let i = 0; i < W * H; ++i) {
-    rgba[i * 4] = pixels[i * bpp];
-    rgba[i * 4 + 1] = pixels[i * bpp + 1];
-    rgba[i * 4 + 2] = pixels[i * bpp + 2];
+    let at = i * bpp;
+    let source = pixels;
+    if (type === 3) {
+      const x = i % W, y = (i - x) / W;
+      const byte = pixels[y * stride + ((x * depth) >> 3)];
+      const index = depth === 8 ? byte : (x & 1) === 0 ? byte >> 4 : byte & 15;
+      at = index * 3;
+      source = palette;
+    }
+    rgba[i * 4] = source[at];
+    rgba[i * 4 + 1] = source[at + 1];
+    rgba[i * 4 + 2] = source[at + 2];
     rgba[i * 4 + 3] = 255;
   }
   return rgba;
