@@ -1,15 +1,9 @@
 // The print key's action: the frame as PCX and PNG files, or as a PDF page sent to lp.
 #include "app/print.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,9 +14,8 @@
 #include "charts/sheet.h"
 #include "platform/display/frame.h"
 #include "platform/display/picture_file.h"
+#include "platform/hosts/child_process.h"
 #include "platform/hosts/print_key.h"
-
-extern char** environ;
 
 namespace {
 
@@ -79,78 +72,22 @@ std::string first_line(const std::string& text) {
 
 // Runs lp on the file, reading what it says; false with a reason when it fails.
 bool run_lp(const std::string& file, std::string* out, std::string* reason) {
-  int pipe_out[2], pipe_err[2];
-  if (pipe(pipe_out) != 0) {
-    *reason = std::strerror(errno);
-    return false;
-  }
-  if (pipe(pipe_err) != 0) {
-    *reason = std::strerror(errno);
-    close(pipe_out[0]);
-    close(pipe_out[1]);
-    return false;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, pipe_out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, pipe_err[1], 2);
-  posix_spawn_file_actions_addclose(&actions, pipe_out[0]);
-  posix_spawn_file_actions_addclose(&actions, pipe_err[0]);
+  platform::ChildRun run;
   // The file is an argument of its own, after "--": never read by a shell.
-  std::string title = "Ondara";
-  std::vector<char*> argv = {const_cast<char*>("lp"), const_cast<char*>("-t"), title.data(),
-                             const_cast<char*>("--"), const_cast<char*>(file.c_str()), nullptr};
-  pid_t pid;
-  const int spawned = posix_spawnp(&pid, "lp", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipe_out[1]);
-  close(pipe_err[1]);
-  if (spawned != 0) {
-    close(pipe_out[0]);
-    close(pipe_err[0]);
-    *reason = spawned == ENOENT ? "no print system (lp is not installed)" : std::strerror(spawned);
+  run.argv = {"lp", "-t", "Ondara", "--", file};
+  run.timeout_ms = kPrintTimeoutMs;
+  const platform::ChildResult r = platform::run_child(run);
+  *out = r.out;
+  if (r.spawn_error != 0) {
+    *reason = r.spawn_error == ENOENT ? "no print system (lp is not installed)" : std::strerror(r.spawn_error);
     return false;
   }
-  std::string err_text;
-  pollfd fds[2] = {{pipe_out[0], POLLIN, 0}, {pipe_err[0], POLLIN, 0}};
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPrintTimeoutMs);
-  int open_fds = 2;
-  bool timed_out = false;
-  while (open_fds > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) {
-      timed_out = true;
-      break;
-    }
-    if (::poll(fds, 2, static_cast<int>(left)) < 0 && errno != EINTR) break;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      char buf[512];
-      const ssize_t n = read(fds[i].fd, buf, sizeof buf);
-      if (n > 0) {
-        (i == 0 ? *out : err_text).append(buf, static_cast<size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_fds;
-      }
-    }
-  }
-  for (const pollfd& p : fds) {
-    if (p.fd >= 0) close(p.fd);
-  }
-  if (timed_out) kill(pid, SIGKILL);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (timed_out) {
+  if (r.timed_out) {
     *reason = "the print system did not answer";
     return false;
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    const std::string line = first_line(err_text);
+  if (r.exit_status != 0) {
+    const std::string line = first_line(r.err);
     if (line.find("default destination") != std::string::npos ||
         line.find("does not exist") != std::string::npos) {
       *reason = "no printer";

@@ -1,15 +1,9 @@
 #include "tools/chart_file.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cctype>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,8 +11,7 @@
 #include <sstream>
 
 #include "platform/display/picture_file.h"
-
-extern char** environ;
+#include "platform/hosts/child_process.h"
 
 namespace fs = std::filesystem;
 
@@ -86,62 +79,25 @@ void setup_clicks(const Settings& want, std::ostringstream& s) {
 // script as planned.
 bool run_replay(const Request& r, const fs::path& folder, const std::string& script,
                 std::string* why) {
-  int out_pipe[2];
-  if (pipe(out_pipe) != 0) {
-    *why = std::strerror(errno);
-    return false;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 2);
-  posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
+  platform::ChildRun run;
+  run.argv = {fs::absolute(r.replay_program).string()};
+  if (r.count == DayCount::calendar) run.argv.insert(run.argv.end(), {"--count", "calendar"});
+  run.argv.push_back(script);
   // The script names its files relative to the drawing's folder, which it runs in.
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  std::vector<std::string> args = {fs::absolute(r.replay_program).string()};
-  if (r.count == DayCount::calendar) args.insert(args.end(), {"--count", "calendar"});
-  args.push_back(script);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out_pipe[1]);
-  if (spawned != 0) {
-    close(out_pipe[0]);
-    *why = "cannot run " + r.replay_program + ": " + std::strerror(spawned);
+  run.folder = folder.string();
+  run.timeout_ms = kRenderTimeoutMs;
+  run.merge_error = true;
+  const platform::ChildResult result = platform::run_child(run);
+  if (result.spawn_error != 0) {
+    *why = "cannot run " + r.replay_program + ": " + std::strerror(result.spawn_error);
     return false;
   }
-  std::string log;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRenderTimeoutMs);
-  bool timed_out = false;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) {
-      timed_out = true;
-      break;
-    }
-    pollfd p{out_pipe[0], POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
-    char buf[1024];
-    const ssize_t n = read(out_pipe[0], buf, sizeof buf);
-    if (n > 0) log.append(buf, static_cast<size_t>(n));
-    else if (n == 0 || errno != EINTR) break;
-  }
-  close(out_pipe[0]);
-  if (timed_out) kill(pid, SIGKILL);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (timed_out) {
+  if (result.timed_out) {
     *why = "the program took too long to draw the chart";
     return false;
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-      log.find("end of script") == std::string::npos) {
+  const std::string& log = result.out;
+  if (result.exit_status != 0 || log.find("end of script") == std::string::npos) {
     std::string last = log;
     while (!last.empty() && last.back() == '\n') last.pop_back();
     last = last.substr(last.rfind('\n') == std::string::npos ? 0 : last.rfind('\n') + 1);
