@@ -12,6 +12,7 @@
 
 #include "engine/critical.h"
 #include "engine/cycles.h"
+#include "editions/names.h"
 #include "platform/display/frame.h"
 
 namespace {
@@ -27,10 +28,10 @@ struct SheetTexts {
   const char* day_heading;
   const char* value_headings[4];  // the table's columns of values
   const char* months[12];
-  const char* weekdays[7];        // by weekday index, Thursday first
   const char* initials[7];        // the program's weekday initials
   const char* critical_note;      // under the table
   const char* count_notes[2];     // which day count the values use: original, calendar
+  int names;                      // the weekdays' names: name_language_en or name_language_it
 };
 
 constexpr SheetTexts kEnglish = {
@@ -44,11 +45,11 @@ constexpr SheetTexts kEnglish = {
     {"Phys.", "Emot.", "Ment.", "Mean"},
     {"January", "February", "March", "April", "May", "June", "July", "August", "September",
      "October", "November", "December"},
-    {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"},
     {"T", "F", "S", "S", "M", "T", "W"},
     "* critical day: the cycle is at zero that day or crosses zero before the next",
     {"Day count: original (every whole year between the dates counts 365.25 days, floored)",
      "Day count: calendar (the true number of days since the birth date)"},
+    name_language_en,
 };
 
 constexpr SheetTexts kItalian = {
@@ -62,11 +63,11 @@ constexpr SheetTexts kItalian = {
     {"Fis.", "Emot.", "Ment.", "Media"},
     {"gennaio", "febbraio", "marzo", "aprile", "maggio", "giugno", "luglio", "agosto",
      "settembre", "ottobre", "novembre", "dicembre"},
-    {"gio", "ven", "sab", "dom", "lun", "mar", "mer"},
     {"G", "V", "S", "D", "L", "M", "M"},
     "* giorno critico: il ciclo vale zero quel giorno o passa per lo zero prima del giorno dopo",
     {"Conteggio dei giorni: originale (ogni anno intero tra le date conta 365,25 giorni, per difetto)",
      "Conteggio dei giorni: di calendario (i giorni effettivi dalla data di nascita)"},
+    name_language_it,
 };
 
 constexpr int16_t kSunday = 3;
@@ -319,7 +320,7 @@ void draw_table(cairo_t* cr, const SheetTexts& t, const std::vector<Day>& days, 
       font(cr, 8, sunday);
       set_colour(cr, sunday ? kSundayColour : kTextColour);
       text(cr, cols[0], y, std::to_string(d + 1), 2);
-      text(cr, cols[1], y, t.weekdays[day.weekday]);
+      text(cr, cols[1], y, weekday_abbreviations[t.names][day.weekday]);
       font(cr, 8);
       set_colour(cr, kTextColour);
       for (int k = 0; k < 4; ++k) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive/location.h"
+#include "editions/names.h"
 #include "engine/critical.h"
 #include "tools/ondara/people.h"
 
@@ -24,26 +25,25 @@ std::vector<std::pair<CLI::App*, std::function<void()>>>& works() {
   return list;
 }
 
-// The cycle names: English, then Italian.
-constexpr const char* kCycleNames[7][2] = {
-    {"physical", "fisico"},       {"emotional", "emotivo"},    {"mental", "intellettivo"},
-    {"intuitive", "intuitivo"},   {"aesthetic", "estetico"},   {"awareness", "consapevolezza"},
-    {"spiritual", "spirituale"},
-};
-constexpr const char* kWeekdayNames[7][2] = {
-    {"Thursday", "giovedì"}, {"Friday", "venerdì"}, {"Saturday", "sabato"}, {"Sunday", "domenica"},
-    {"Monday", "lunedì"},    {"Tuesday", "martedì"}, {"Wednesday", "mercoledì"},
-};
+// Older words a --cycles list still takes: the Italian mental cycle was "intellettivo" here
+// before it took the screen's "mentale".
+constexpr struct {
+  const char* word;
+  int16_t cycle;
+} kFormerCycleNames[] = {{"intellettivo", 2}};
 
 namespace chr = std::chrono;
 
 // One cycle of a --cycles list: a name in either language or a period.
 int16_t read_cycle(const std::string& word) {
   for (int16_t c = 0; c < all_cycle_count; ++c) {
-    if (word == kCycleNames[c][0] || word == kCycleNames[c][1] ||
+    if (word == cycle_names[name_language_en][c] || word == cycle_names[name_language_it][c] ||
         word == std::to_string(all_cycle_periods[c])) {
       return c;
     }
+  }
+  for (const auto& former : kFormerCycleNames) {
+    if (word == former.word) return former.cycle;
   }
   usage_error("--cycles: no such cycle: \"" + word +
               "\" (physical, emotional, mental, intuitive, aesthetic, awareness, spiritual, "
@@ -151,11 +151,11 @@ std::string count_description(DayCount count) {
 }
 
 const char* cycle_name(int16_t cycle, Language language) {
-  return kCycleNames[cycle][language == Language::it ? 1 : 0];
+  return cycle_names[language == Language::it ? name_language_it : name_language_en][cycle];
 }
 
 const char* weekday_name(int16_t weekday, Language language) {
-  return kWeekdayNames[weekday][language == Language::it ? 1 : 0];
+  return weekday_names[language == Language::it ? name_language_it : name_language_en][weekday];
 }
 
 int32_t day_number(DateYMD date) {

@@ -206,6 +206,27 @@ TEST(ondara_critical, a_zero_inside_a_count_the_original_count_skips) {
   EXPECT_EQ(split(r.lines[1])[2], "24821");
 }
 
+TEST(ondara_cycles, the_italian_mental_cycle_is_mentale_and_the_former_word_is_taken) {
+  Folder f;
+  const std::vector<std::string> base = {"critical", "15-1-1960", "--from", "1-3-1994", "--to", "31-3-1994", "--lang", "it",
+                                         "--cycles"};
+  auto with = [&](const std::string& cycles) {
+    std::vector<std::string> args = base;
+    args.push_back(cycles);
+    return run(f.path, args);
+  };
+  const Result mental = with("mental");
+  ASSERT_EQ(mental.status, 0) << mental.err;
+  ASSERT_GT(mental.lines.size(), 1u);
+  // Each critical day of the mental cycle names it in Italian as the screen does.
+  for (size_t i = 1; i < mental.lines.size(); ++i) EXPECT_EQ(split(mental.lines[i])[3], "mentale") << mental.lines[i];
+  for (const char* word : {"mentale", "intellettivo", "33"}) {
+    const Result r = with(word);
+    ASSERT_EQ(r.status, 0) << word << ": " << r.err;
+    EXPECT_EQ(r.lines, mental.lines) << word;
+  }
+}
+
 TEST(ondara_critical, next_double_or_triple_days) {
   Folder f;
   const Result r = run(f.path, {"critical", "15-1-1960", "--next", "4", "--from", "1-3-1994"});
