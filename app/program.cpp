@@ -52,7 +52,7 @@ void take_over_entry(ProgramState& state) {
   const char* const name_text = state.name_text;
   const char* const birth_date_text = state.birth_date_text;
   const int16_t kind = classify_entry(entry_text);
-  if (kind != 0) {
+  if (kind != entry_not_acceptable) {
     setviewport(0, 0, 639, 479, 1);
     settextjustify(0, 2);
     setcolor(LIGHTGRAY);  // erase the texts shown so far in the colour of the box
@@ -61,7 +61,7 @@ void take_over_entry(ProgramState& state) {
     extract_birth_date(state, entry_text);
     setcolor(BLUE);
     outtextxy(kBirthDateX, kBirthDateY, birth_date_text);
-    if (kind == 2) {
+    if (kind == entry_name_and_date) {
       extract_name(state, entry_text);
       outtextxy(kNameX, kNameY, name_text);
       add_name_entry(state.name_list, entry_text);

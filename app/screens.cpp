@@ -144,9 +144,9 @@ void draw_main_screen(ProgramState& state) {
   outtextxy(192, 13, edition_texts.legend_emotional);
   outtextxy(317, 13, edition_texts.legend_mental);
 
-  draw_panel(40, 250, 601, 380, LIGHTBLUE, edition_texts.overall_panel_title);
+  draw_panel(40, 250, 601, 380, LIGHTBLUE, edition_texts.general_panel_title);
   setcolor(colour_code(settings.general_colour));
-  outtextxy(82, 13, edition_texts.legend_overall);
+  outtextxy(82, 13, edition_texts.legend_general);
 
   draw_day_numbers();
   draw_toolbar();

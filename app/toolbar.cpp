@@ -207,7 +207,7 @@ void refresh_forecast_display(ProgramState& state) {
   state.forecast_changed = 0;
   char (&forecast_date_text)[19] = state.forecast_date_text;
   char (&shown_forecast_text)[19] = state.shown_forecast_text;
-  if (classify_entry(forecast_date_text) == 1) {
+  if (classify_entry(forecast_date_text) == entry_date_alone) {
     hide_pointer();
     setviewport(0, 0, 639, 479, 1);
     settextjustify(0, 2);

@@ -138,7 +138,7 @@ ArchiveOpen load_archive_from(NameList& name_list, const char* path) {
   if (opened != ArchiveOpen::opened) return opened;
   char line[line_length + 1];
   while (name_list.count < list_capacity && file.next_line(line)) {
-    if (line[0] != '\0' && classify_entry(line) == 2) add_name_entry(name_list, line);
+    if (line[0] != '\0' && classify_entry(line) == entry_name_and_date) add_name_entry(name_list, line);
   }
   return opened;
 }

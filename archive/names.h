@@ -94,8 +94,11 @@ ArchiveOpen load_archive_from(NameList& name_list, const char* path);
 void load_archive(NameList& name_list);
 
 // Removes the leading spaces of text in place, then returns its kind: 0 not acceptable,
-// 1 a date alone, 2 a name, a comma and a date.
+// 1 a date alone, 2 a name, a comma and a date (the constants below).
 int16_t classify_entry(char* text);
+constexpr int16_t entry_not_acceptable = 0;
+constexpr int16_t entry_date_alone = 1;
+constexpr int16_t entry_name_and_date = 2;
 
 // Copies the date part of text (after its first comma, or all of it) into
 // archive.birth_date_text, at most 29 characters.

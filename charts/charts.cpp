@@ -1,4 +1,4 @@
-// The draw command: weekday initials, grids, the three cycle curves and the overall curve,
+// The draw command: weekday initials, grids, the three cycle curves and the general curve (their mean),
 // the charted month and birth date under the chart date label, and the legend dots.
 #include "charts/charts.h"
 
@@ -104,6 +104,7 @@ void draw_weekday_row(ChartState& charts, DateYMD month_date, int16_t days) {
   if (last_label_weekday != -1) {
     draw_initials(last_label_weekday, charts.last_label_count, true);
   }
+  // 0 Thursday, 1 Friday, ... 3 Sunday, ... 6 Wednesday
   last_label_weekday = weekday_index(1, static_cast<int16_t>(month_date.month),
                                      static_cast<int16_t>(month_date.year));
   draw_initials(last_label_weekday, days, false);

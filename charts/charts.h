@@ -1,5 +1,5 @@
 // The two charts of the main screen: the monthly chart of the physical, emotional and mental
-// cycles with its row of weekday initials, and the overall chart of their mean, for the person
+// cycles with its row of weekday initials, and the general chart of their mean, for the person
 // of a birth date text and the month of the forecast date text; and the four legend dots.
 //
 // Usage: draw_main_screen draws the empty panels; the draw command calls draw_charts with the
@@ -41,7 +41,7 @@ extern const int general_clear_polygon[10];
 
 // Charts the month of charts.forecast_date_text for the birth date of birth_date_text in the
 // settings' colours and grid style. Draws nothing when either text is not a date, or when both
-// dates equal the last charted ones. Leaves the overall curve's viewport, the solid line style
+// dates equal the last charted ones. Leaves the general curve's viewport, the solid line style
 // and left/top justification in force.
 void draw_charts(ChartState& charts, const Settings& settings, const char* birth_date_text);
 // Makes the next draw_charts draw even with the same two dates (the screen or the colours
@@ -58,6 +58,6 @@ void draw_millimetre_grid(int16_t colour);
 // style: value k at x 9 + 18k, y (1 - value) x 50.
 void plot_curve(int16_t count, const double* values);
 
-// The four legend dots (physical, emotional, mental, overall) in the current curve colours,
+// The four legend dots (physical, emotional, mental, general) in the current curve colours,
 // white-rimmed; leaves the whole-screen viewport, clipping on.
 void draw_legend_dots(const Settings& settings);

@@ -41,8 +41,8 @@ struct EditionTexts {
   const char* legend_physical;         // legends of the three-cycle chart
   const char* legend_emotional;
   const char* legend_mental;
-  const char* overall_panel_title;     // title strip of the overall chart
-  const char* legend_overall;          // legend of the overall chart
+  const char* general_panel_title;     // title strip of the general chart (the mean of the three)
+  const char* legend_general;          // legend of the general chart
   const char* day_number_format;       // printf format of one day number of the day row
   const char* label_name;              // information box: before the name
   const char* label_birth_date;        // information box: before the birth date
@@ -66,7 +66,7 @@ struct EditionTexts {
   SetupText setup_texts[setup_text_count];  // in drawing order
   VerticalText grids_text;                  // the grid colour area's title
   VerticalText monthly_grid_text;           // beside the monthly grid's colour column
-  VerticalText overall_grid_text;           // beside the overall grid's colour column
+  VerticalText general_grid_text;           // beside the general grid's colour column
   const char* setup_exit_label;             // button that closes without saving
   const char* setup_save_label;             // button that saves and closes
 };

@@ -24,7 +24,7 @@ int16_t Settings::* const switch_fields[4] = {
 ColourChoice Settings::* const curve_fields[4] = {
     &Settings::physical_colour, &Settings::emotional_colour, &Settings::mental_colour,
     &Settings::general_colour};
-// The two grid colours: the monthly chart's, the overall chart's.
+// The two grid colours: the monthly chart's, the general chart's.
 ColourChoice Settings::* const grid_fields[2] = {&Settings::biorhythm_grid_colour,
                                                  &Settings::general_grid_colour};
 
@@ -107,7 +107,7 @@ void draw_setup_texts() {
 void draw_vertical_texts() {
   const VerticalText* const texts[3] = {&edition_texts.grids_text,
                                         &edition_texts.monthly_grid_text,
-                                        &edition_texts.overall_grid_text};
+                                        &edition_texts.general_grid_text};
   settextstyle(kSmallFont, 1, kTextSize);
   for (int j = 0; j <= 1; ++j) {
     setcolor(j == 0 ? WHITE : DARKGRAY);
@@ -162,12 +162,12 @@ int16_t act_on(SetupState& setup, const ClickArea& area, int16_t y) {
     }
     case kExit:
       closing = 1;
-      draw_button_down(135, 390, 205, 410, edition_texts.setup_exit_label);
+      draw_button_down(135, 390, 205, 410, edition_texts.setup_exit_label);  // and its 200 ms pause
       break;
     case kSave:
       setup.settings = settings_draft;
       closing = 1;
-      draw_button_down(285, 390, 355, 410, edition_texts.setup_save_label);
+      draw_button_down(285, 390, 355, 410, edition_texts.setup_save_label);  // and its 200 ms pause
       break;
   }
   show_pointer();

@@ -16,15 +16,15 @@ struct ColourChoice {
 // walks the switches and the four curve colours by position.
 struct Settings {
   int16_t grid_style;      // 1 squared grid, 0 millimetre grid (both charts)
-  int16_t print_target;    // 1 printer, 0 picture file (shown only)
+  int16_t print_target;    // 1 printer, 0 picture file: what the print key (Ctrl+P) does
   int16_t music;           // 1 on, 0 silent (shown only)
   int16_t archive_source;  // 1 the names archive file, 0 personal (shown only)
   ColourChoice physical_colour;        // physical cycle curve
   ColourChoice emotional_colour;       // emotional cycle curve
   ColourChoice mental_colour;          // mental cycle curve
-  ColourChoice general_colour;         // overall efficiency curve and its legend
+  ColourChoice general_colour;         // general curve (the mean of the three) and its legend
   ColourChoice biorhythm_grid_colour;  // grid of the three-cycle chart
-  ColourChoice general_grid_colour;    // grid of the overall chart
+  ColourChoice general_grid_colour;    // grid of the general chart
 };
 
 static_assert(sizeof(ColourChoice) == 4 && std::is_standard_layout_v<ColourChoice>);

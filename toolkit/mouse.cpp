@@ -169,8 +169,10 @@ void mouse_call(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
   dx = static_cast<int16_t>(regs.dx);
 }
 
+// The driver's register words: ax the service asked for (and the reset's answer), bx the
+// buttons (bit 0 the left one), cx and dx the pointer's x and y, or the service's arguments.
 void poll_mouse(MouseRegs& regs) {
-  regs.ax = 3;
+  regs.ax = 3;  // position and buttons
   mouse_call(regs.ax, regs.bx, regs.cx, regs.dx);
 }
 

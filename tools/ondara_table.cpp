@@ -3,7 +3,7 @@
 // BIRTH is the birth date, MONTH any date of the wanted month, both as the program reads date
 // texts (15-1-1960, 15/1/1960, "15 GEN 1960"). Each row holds the date, its English weekday,
 // the day count from the birth date, the physical, emotional and mental values and their mean,
-// the overall efficiency of the chart. Status 0 on success, 2 for a wrong argument, 1 when
+// the value of the general chart (its column is named overall). Status 0 on success, 2 for a wrong argument, 1 when
 // standard output cannot be written.
 #include <cstdint>
 #include <cstdio>
@@ -46,17 +46,18 @@ int main(int argc, char** argv) {
   double values[3][31];
   for (int16_t cycle = 0; cycle < 3; ++cycle) fill_cycle_values(cycle, values[cycle], birth, month);
 
+  // The general value's column keeps the name "overall" that the scripts reading it know.
   std::printf("date,weekday,count,physical,emotional,mental,overall\n");
   const int32_t days = days_in_month(month);
   for (int32_t d = 1; d <= days; ++d) {
     const DateYMD date{month.year, month.month, d};
     const double physical = values[0][d - 1], emotional = values[1][d - 1], mental = values[2][d - 1];
-    const double overall = general_efficiency(physical, emotional, mental);
+    const double general = general_efficiency(physical, emotional, mental);
     const int16_t weekday = weekday_index(static_cast<int16_t>(d), static_cast<int16_t>(month.month),
                                           static_cast<int16_t>(month.year));
     std::printf("%d-%d-%d,%s,%d,%.6f,%.6f,%.6f,%.6f\n", static_cast<int>(d), static_cast<int>(month.month),
                 static_cast<int>(month.year), kWeekdayNames[weekday],
-                static_cast<int>(day_count(date, birth)), physical, emotional, mental, overall);
+                static_cast<int>(day_count(date, birth)), physical, emotional, mental, general);
   }
 
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -17,8 +17,8 @@ TEST(edition_texts, english_screen_texts) {
       {t.monthly_panel_title, "Monthly Trend"},
       {t.legend_physical, "Fisical cicle"},
       {t.legend_mental, "Mental cicle"},
-      {t.overall_panel_title, "Comprehensive Trend"},
-      {t.legend_overall, "Global performance"},
+      {t.general_panel_title, "Comprehensive Trend"},
+      {t.legend_general, "Global performance"},
       {t.day_number_format, "%d"},
       {t.label_name, "Name:"},
       {t.label_birth_date, "Born on:"},
@@ -70,5 +70,5 @@ TEST(edition_texts, english_setup_dialog_places) {
   EXPECT_STREQ(edition_texts.monthly_grid_text.text, "biorhythm");
   EXPECT_EQ(edition_texts.monthly_grid_text.x, 290);
   EXPECT_EQ(edition_texts.monthly_grid_text.y, 253);
-  EXPECT_STREQ(edition_texts.overall_grid_text.text, "general");
+  EXPECT_STREQ(edition_texts.general_grid_text.text, "general");
 }

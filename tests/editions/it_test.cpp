@@ -16,8 +16,8 @@ TEST(edition_texts, italian_screen_texts) {
       {t.title_line, "Bioritmi by Vexa Zentuo"},
       {t.monthly_panel_title, "Andamento Mensile"},
       {t.legend_emotional, "Ciclo emotivo"},
-      {t.overall_panel_title, "Andamento Complessivo"},
-      {t.legend_overall, "Efficienza globale"},
+      {t.general_panel_title, "Andamento Complessivo"},
+      {t.legend_general, "Efficienza globale"},
       {t.label_birth_date, "Nato il:"},
       {t.label_forecast, "Previsione:"},
       {t.label_chart_date, "Grafico del:"},
@@ -64,6 +64,6 @@ TEST(edition_texts, italian_setup_dialog_places) {
   EXPECT_EQ(edition_texts.grids_text.x, 270);
   EXPECT_EQ(edition_texts.grids_text.y, 285);
   EXPECT_STREQ(edition_texts.monthly_grid_text.text, "bioritmi");
-  EXPECT_STREQ(edition_texts.overall_grid_text.text, "generale");
-  EXPECT_EQ(edition_texts.overall_grid_text.y, 325);
+  EXPECT_STREQ(edition_texts.general_grid_text.text, "generale");
+  EXPECT_EQ(edition_texts.general_grid_text.y, 325);
 }

@@ -85,7 +85,7 @@ void add_archive_entry(const std::string& named, const std::string& entry) {
   char buffer[31];
   std::memcpy(buffer, text.c_str(), text.size() + 1);
   const int16_t kind = classify_entry(buffer);
-  if (kind != 2) {
+  if (kind != entry_name_and_date) {
     usage_error("ENTRY: \"" + entry + "\" is not a name, a comma and a valid date (\"Name,dd-mm-yyyy\")");
   }
 

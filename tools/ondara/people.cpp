@@ -49,7 +49,7 @@ LineOutcome classify_line(char* line, bool cut) {
   char text[31];
   std::memcpy(text, line, sizeof text);
   const int16_t kind = classify_entry(text);
-  if (kind == 2) {
+  if (kind == entry_name_and_date) {
     if (listed(text)) return LineOutcome::repeat;
     add_name_entry(name_list, text);
     return LineOutcome::taken;
