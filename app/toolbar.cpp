@@ -139,7 +139,7 @@ void command_button(ProgramState& state, int16_t b) {
   const MouseRegs& mouse_regs = state.mouse_regs;
   const Rect& r = toolbar[b].rect;
   hide_pointer();
-  draw_button_down(r.x1, r.y1, r.x2, r.y2, toolbar[b].label);
+  draw_button_down(r.x1, r.y1, r.x2, r.y2, toolbar[b].label);  // and its 200 ms pause
   show_pointer();
   wait_for_release(state.mouse_regs);
   if (hit_toolbar_button(mouse_regs.cx, mouse_regs.dx) == b) run_command(state, b);
