@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "tests/app/scenario.h"
 #include "tests/support/cups_server.h"
 #include "tests/support/command.h"
+#include "tests/support/read_only_folder.h"
 
 namespace fs = std::filesystem;
 using scenario::Frame;
@@ -146,15 +148,20 @@ TEST(print_screen, never_writes_over_a_file_that_is_there) {
 }
 
 TEST(print_screen, a_folder_that_cannot_be_written_is_reported_and_the_program_goes_on) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
   platform::Script s;
   scenario::leave_splash(s);
   choose_file_target(s);
-  s.call([] { fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec); });
+  std::unique_ptr<test_support::ReadOnlyFolder> read_only;
+  std::string why_not;
+  s.call([&] {
+    read_only = std::make_unique<test_support::ReadOnlyFolder>(".");
+    why_not = read_only->why_not();
+  });
   s.print();
-  s.call([] { fs::permissions(".", fs::perms::owner_all); });
+  s.call([&] { read_only.reset(); });
   s.click(605, 30).wait(600);  // Exit!
   const platform::RunResult r = scenario::run(s);
+  EXPECT_EQ(why_not, "");
   EXPECT_EQ(print_lines(r),
             std::vector<std::string>{"print ONDARA01.PCX not saved: the folder cannot be written"});
   EXPECT_FALSE(r.ended_by_script);

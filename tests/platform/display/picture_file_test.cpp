@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/display/picture_file.h"
+#include "tests/support/read_only_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -63,9 +64,18 @@ TEST_F(SaveFile, a_missing_folder_fails_and_leaves_nothing) {
 }
 
 TEST_F(SaveFile, a_folder_that_cannot_be_written_fails_and_leaves_nothing) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
-  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(platform::save_file_whole((dir / "a.png").c_str(), bytes, false), EACCES);
-  fs::permissions(dir, fs::perms::owner_all);
+  {
+    test_support::ReadOnlyFolder read_only(dir);
+    ASSERT_TRUE(read_only.ready()) << read_only.why_not();
+    EXPECT_EQ(platform::save_file_whole((dir / "a.png").c_str(), bytes, false), read_only.error());
+    EXPECT_EQ(platform::save_file_whole((dir / "a.png").c_str(), bytes, true), read_only.error());
+  }
   EXPECT_EQ(files(), 0u);
+}
+
+TEST_F(SaveFile, a_folder_that_is_a_file_fails_and_leaves_nothing) {
+  std::ofstream(dir / "plain") << "x";
+  EXPECT_EQ(platform::save_file_whole((dir / "plain" / "a.png").c_str(), bytes, true), ENOTDIR);
+  EXPECT_EQ(read(dir / "plain"), "x");
+  EXPECT_EQ(files(), 1u);
 }
