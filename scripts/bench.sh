@@ -132,15 +132,27 @@ echo "command line (bench/cli_bench.cpp):"
 cmake --build "$build" -j "$(nproc)" --target ondara_cli_bench >/dev/null
 "$out/ondara_cli_bench" --benchmark_out="$out/cli_bench.json" --benchmark_out_format=json \
   --benchmark_repetitions=3 --benchmark_report_aggregates_only=true >/dev/null 2>&1
-python3 - "$out/cli_bench.json" <<'PY'
+python3 - "$out/cli_bench.json" "${BENCH_STRICT:-0}" <<'PY' || status=$?
 import json, sys
 b = {x["run_name"]: x for x in json.load(open(sys.argv[1]))["benchmarks"] if x.get("aggregate_name") == "median"}
 table, together = b["BM_table_200_years_all_cycles"], b["BM_together_everyone_10_years"]
 print(f"  200-year table of 7 cycles as CSV, ms        {table['real_time']:9.2f}")
-print(f"    x one fwrite of its bytes to a file        {table['x_fwrite_to_a_file']:9.2f}  (target 5)")
 print(f"    x one fwrite of its bytes to /dev/null     {table['x_fwrite']:9.0f}  (the kernel drops those unread)")
 print(f"  together --everyone, 30 people, 10 years, ms {together['real_time']:9.2f}")
-print(f"    x the table of one person, 10 years        {together['x_one_table']:9.2f}  (near 30)")
+# The targets, judged as the program's are.
+rows = [
+    ("table as CSV, x one fwrite into a file", table.get("x_fwrite_to_a_file"), 5),
+    ("together --everyone, x one person's table", together.get("x_one_table"), 30),
+]
+missed = 0
+for name, value, target in rows:
+    if value is None:
+        print(f"{name:46} {'-':>9} {target:>7}  NOT MEASURED")
+        sys.exit(1)
+    ok = value <= target
+    missed += not ok
+    print(f"{name:46} {value:9.2f} {target:>7}  {'ok' if ok else 'MISSED'}")
+sys.exit(1 if missed and sys.argv[2] == "1" else 0)
 PY
 
 echo
