@@ -3,7 +3,8 @@
 //
 // Reads the script file, checks it line by line, runs the program under it (writing the
 // PNGs that its `shot` lines ask for) and prints the event log on standard output: one
-// `tone FREQ MS` or `console TEXT` line per event, then `exit STATUS` or `end of script`.
+// `tone FREQ MS` or `console TEXT` line per event, then `exit STATUS` or `end of script`;
+// each script line that never ran because the program ended first is named on standard error.
 // Exit status 0 whatever the program did; 2 when the script is wrong or cannot be read (a
 // message with the line number on standard error).
 #include <exception>
@@ -52,6 +53,10 @@ int replay(const char* name, const std::string& path, const ProgramOptions& opti
   if (result.script_error) {
     std::cerr << path << ": " << result.error << "\n";
     return 2;
+  }
+  // What the program ended before: said on standard error, so that the log stays as it is.
+  for (const int line : result.lines_not_run) {
+    std::cerr << path << ": line " << line << " never ran: the program had ended\n";
   }
   return 0;
 }

@@ -42,8 +42,8 @@ struct Outcome {
 };
 
 // Runs the session: the splash left, the archive of nine people loaded (two pages), the
-// forecast 5-3-1994 and a person in force, then what steps appends; the frame is kept at the
-// end.
+// forecast 5-3-1994 and a person in force, then what steps appends; the frame and the texts
+// are kept at the end, when the program is still running then.
 Outcome session(const std::function<void(platform::Script&)>& steps) {
   Outcome out;
   platform::Script s;
@@ -68,7 +68,7 @@ Outcome session(const std::function<void(platform::Script&)>& steps) {
     out.forecast = scenario::program().forecast_date_text;
     out.entry = scenario::program().entry_text;
   });
-  out.result = scenario::run(s);
+  out.result = scenario::run_maybe_ending(s);
   return out;
 }
 

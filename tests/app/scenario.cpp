@@ -31,9 +31,16 @@ int reference_entry() {
 
 }  // namespace
 
-platform::RunResult run(const platform::Script& script, const ProgramOptions& options) {
+platform::RunResult run_maybe_ending(const platform::Script& script, const ProgramOptions& options) {
   program_state = std::make_unique<ProgramState>(options);
   return platform::run_script(script, [] { return run_ondara(*program_state); }, nullptr);
+}
+
+platform::RunResult run(const platform::Script& script, const ProgramOptions& options) {
+  platform::RunResult r = run_maybe_ending(script, options);
+  // A check inside a call of the script checks nothing when the program ended before it.
+  EXPECT_EQ(r.calls_not_run, 0u) << "calls of the script never ran: the program ended first";
+  return r;
 }
 
 ProgramState& program() { return *program_state; }
@@ -86,7 +93,7 @@ std::string param_name(const std::string& text) {
 std::string write_archive(const std::string& contents) {
   char dir[] = "/tmp/ondara_archive_XXXXXX";
   if (mkdtemp(dir) == nullptr) return {};
-  const std::string path = std::string(dir) + "/NOMI.RTM";
+  std::string path = std::string(dir) + "/NOMI.RTM";
   std::ofstream(path, std::ios::binary) << contents;
   static std::vector<std::string> made;
   made.push_back(path);

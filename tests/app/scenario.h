@@ -27,8 +27,13 @@ using test_support::px;
 using test_support::TextPlace;
 
 // Runs the program (with these options) under the script on a fresh virtual PC and a fresh
-// state record.
+// state record; a test fails when calls of the script (the checks and captures inside them)
+// never ran because the program ended first.
 platform::RunResult run(const platform::Script& script, const ProgramOptions& options = {});
+// The same for a script whose last calls may come after the program's end on purpose (what
+// a run left, kept only while the program runs).
+platform::RunResult run_maybe_ending(const platform::Script& script,
+                                     const ProgramOptions& options = {});
 
 // The state record of the program that run runs: the current run's in probes, the last run's
 // after it.

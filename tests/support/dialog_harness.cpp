@@ -1,5 +1,7 @@
 #include "tests/support/dialog_harness.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <utility>
 
@@ -38,7 +40,10 @@ void reset_dialog_run(std::function<void(MouseRegs&)> dialog) {
 }
 
 platform::RunResult run_dialog(const platform::Script& script) {
-  return platform::run_script(script, dialog_entry, nullptr);
+  platform::RunResult r = platform::run_script(script, dialog_entry, nullptr);
+  // A check inside a call of the script checks nothing when the dialog run ended before it.
+  EXPECT_EQ(r.calls_not_run, 0u) << "calls of the script never ran: the run ended first";
+  return r;
 }
 
 bool frame_is_background() {

@@ -121,6 +121,22 @@ TEST(replay, both_editions_run_to_the_exit_button) {
   }
 }
 
+TEST(replay, script_lines_after_the_programs_end_are_named_on_standard_error) {
+  const fs::path dir = make_dir();
+  const ReplayRun r = run_script_text(ONDARA_REPLAY_EN, dir,
+                                      std::string(kExitScript) + "click 330 245\nshot late.png\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_FALSE(r.lines.empty());
+  EXPECT_EQ(r.lines.back(), "exit 0");
+  EXPECT_NE(r.err.find(": line 8 never ran: the program had ended\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(": line 9 never ran: the program had ended\n"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "late.png"));
+  // The script that ends with the program names nothing.
+  const ReplayRun whole = run_script_text(ONDARA_REPLAY_EN, dir, kExitScript);
+  EXPECT_EQ(whole.err, "");
+  fs::remove_all(dir);
+}
+
 TEST(replay, script_running_out_is_reported) {
   const fs::path dir = make_dir();
   const ReplayRun r = run_script_text(ONDARA_REPLAY_EN, dir, "wait 100\nclick 330 245\n");

@@ -449,7 +449,7 @@ std::string parse_command(const std::vector<std::string>& w, Script* s) {
 std::string parse_line(const std::string& raw, int line, bool* settings_closed, Script* s) {
   const size_t start = raw.find_first_not_of(" \t");
   if (is_type_line(raw, start)) {
-    const std::string wrong = parse_type(raw, start, line, s);
+    std::string wrong = parse_type(raw, start, line, s);
     if (wrong.empty()) *settings_closed = true;
     return wrong;
   }
@@ -465,7 +465,7 @@ std::string parse_line(const std::string& raw, int line, bool* settings_closed, 
   }
   *settings_closed = true;
   const size_t before = s->commands.size();
-  const std::string wrong = parse_command(w, s);
+  std::string wrong = parse_command(w, s);
   if (!wrong.empty()) return wrong;
   for (size_t i = before; i < s->commands.size(); ++i) s->commands[i].line = line;
   return "";
@@ -781,6 +781,13 @@ RunResult run_script(const Script& script, const std::function<int()>& entry, st
   } else {
     result.status = status;
     log_line("exit " + std::to_string(status));
+    for (size_t i = machine.next; i < machine.events.size(); ++i) {
+      const Event& e = machine.events[i];
+      if (e.kind == Event::Kind::call) ++result.calls_not_run;
+      if (result.lines_not_run.empty() || result.lines_not_run.back() != e.command->line) {
+        result.lines_not_run.push_back(e.command->line);
+      }
+    }
   }
   result.log = std::move(machine.log);
   return result;

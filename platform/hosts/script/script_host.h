@@ -124,6 +124,11 @@ struct RunResult {
   bool script_error = false;    // the script could not be carried out (see error)
   std::string error;            // "line N: ..." (an unreadable archive, an unwritable shot)
   std::vector<std::string> log; // the log lines, without line ends
+  // The steps that never ran because the program ended before their time: the script lines
+  // they come from (in order, each once; 0 stands for commands built in code), and how many
+  // of them were calls (a check inside a call that never ran has checked nothing).
+  std::vector<int> lines_not_run;
+  size_t calls_not_run = 0;
 };
 
 // Runs entry on a fresh virtual PC (devices, mouse, frame and clock reset) in a fresh temporary

@@ -167,6 +167,28 @@ TEST(run_script, keys_and_typed_text_arrive_at_their_times) {
   EXPECT_EQ(seen.times[2], 510u);
 }
 
+TEST(run_script, steps_after_the_program_ended_are_named_by_their_lines) {
+  // The program ends at 100 ms: the key at 150 (line 4), the shot (line 5) and the call added
+  // in code (line 0) never run; the click at 20 (line 2) and its release did.
+  platform::Script s = parsed("wait 20\nclick 1 1\nwait 130\nkey enter\nshot x.png\n");
+  s.call([] { ADD_FAILURE() << "a call after the end ran"; });
+  const platform::RunResult r = platform::run_script(s, [] {
+    while (host::now_ms() < 100) bios_ticks();
+    return 3;
+  }, nullptr);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_FALSE(r.ended_by_script);
+  EXPECT_EQ(r.lines_not_run, (std::vector<int>{4, 5, 0}));
+  EXPECT_EQ(r.calls_not_run, 1u);
+  // A program that outlives its script leaves nothing unrun.
+  const platform::RunResult all = platform::run_script(parsed("wait 20\nclick 1 1\n"), [] {
+    while (host::now_ms() < 500) bios_ticks();
+    return 0;
+  }, nullptr);
+  EXPECT_TRUE(all.lines_not_run.empty());
+  EXPECT_EQ(all.calls_not_run, 0u);
+}
+
 TEST(run_script, end_of_script_stops_the_program_at_its_next_poll) {
   seen = {};
   const platform::RunResult r = platform::run_script(parsed("wait 50"), [] {
