@@ -15,9 +15,11 @@
 #include "archive/dialog.h"
 #include "archive/names.h"
 #include "charts/charts.h"
+#include "editions/texts.h"
 #include "engine/dates.h"
 #include "platform/graphics/graphics.h"
 #include "platform/devices/pc.h"
+#include "platform/hosts/title_message.h"
 #include "setup/dialog.h"
 #include "setup/settings.h"
 #include "toolkit/draw.h"
@@ -52,6 +54,10 @@ void edit_field(ProgramState& state, int16_t f) {
   if (f == 0) {
     state.forecast_changed = 1;
     std::strcpy(state.forecast_date_text, state.forecast_edit_buffer);
+    int16_t day, month, year;
+    if (parse_date_text(state.forecast_date_text, &day, &month, &year) == 0) {
+      platform::say_why(edition_texts.why_forecast_date);
+    }
   }
   show_pointer();
 }
@@ -114,11 +120,17 @@ void setup_command(ProgramState& state) {
 
 void run_command(ProgramState& state, int16_t b) {
   switch (b) {
-    case kDraw:
+    case kDraw: {
+      int16_t day, month, year;
+      if (parse_date_text(state.birth_date_text, &day, &month, &year) == 0 ||
+          parse_date_text(state.forecast_date_text, &day, &month, &year) == 0) {
+        platform::say_why(edition_texts.why_draw);  // nothing to draw: say why
+      }
       hide_pointer();
       draw_charts(state, state.settings, state.birth_date_text);
       show_pointer();
       break;
+    }
     case kSetup:
       setup_command(state);
       break;

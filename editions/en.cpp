@@ -72,4 +72,6 @@ extern const EditionTexts edition_texts = {
     {"general", 290, 325},
     "Exit!",
     "Save!",
+    "dates are written 15-03-1994",
+    "Draw: first pick a person with DATA and set the date after Prevision",
 };

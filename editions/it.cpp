@@ -71,4 +71,6 @@ extern const EditionTexts edition_texts = {
     {"generale", 290, 325},
     "Esci!",
     "Salva",
+    "le date si scrivono 15-03-1994",
+    "Traccia: prima scegliere una persona con DATI e la data dopo Previsione",
 };

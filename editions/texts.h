@@ -69,6 +69,10 @@ struct EditionTexts {
   VerticalText general_grid_text;           // beside the general grid's colour column
   const char* setup_exit_label;             // button that closes without saving
   const char* setup_save_label;             // button that saves and closes
+
+  // Why nothing happened, said outside the picture (the window title, the page's status line).
+  const char* why_forecast_date;  // the forecast field's text is not a date
+  const char* why_draw;           // Draw before a person or a forecast date is set
 };
 
 // The texts of the edition this program was built with.

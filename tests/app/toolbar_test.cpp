@@ -13,6 +13,7 @@
 #include "archive/names.h"
 #include "charts/charts.h"
 #include "setup/settings.h"
+#include "platform/hosts/title_message.h"
 #include "tests/app/scenario.h"
 
 using scenario::Frame;
@@ -433,5 +434,40 @@ TEST(setup_command, music_set_to_silent_silences_the_warning_tones) {
     EXPECT_EQ(tones, c.tones) << c.what;
     EXPECT_EQ(high, c.tones / 2) << c.what;
     EXPECT_EQ(scenario::program().settings.music, c.silent ? 0 : 1) << c.what;
+  }
+}
+
+// Why nothing happened, handed to the host for its title: a forecast text that is not a date,
+// Draw before a person or a date is set; nothing when the date is taken and Draw draws.
+TEST(handle_toolbar_press, says_why_it_did_nothing) {
+  struct Case {
+    const char* what;
+    void (*steps)(platform::Script&);
+    const char* why;
+  };
+  static const Case cases[] = {
+      {"Draw with nobody chosen", [](platform::Script& s) { s.click(kDrawX, kDrawY).wait(600); },
+       "Draw: first pick a person with DATA and set the date after Prevision"},
+      {"a forecast text that is not a date",
+       [](platform::Script& s) { scenario::enter_forecast(s, 8, "3-x-1994"); },
+       "dates are written 15-03-1994"},
+      {"a person, a forecast date and Draw",
+       [](platform::Script& s) {
+         force_person(s, "Rossi Mario,15-1-1960");
+         scenario::enter_forecast(s, 8, "1-3-1994");
+         s.click(kDrawX, kDrawY).wait(600);
+       },
+       ""},
+  };
+  static std::string said;
+  for (const Case& c : cases) {
+    platform::take_why();  // nothing left from before
+    said = "(not probed)";
+    platform::Script s;
+    scenario::leave_splash(s);
+    c.steps(s);
+    s.call([] { said = platform::take_why(); });
+    scenario::run(s);
+    EXPECT_EQ(said, c.why) << c.what;
   }
 }

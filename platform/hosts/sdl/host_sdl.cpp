@@ -44,6 +44,7 @@
 #include "platform/hosts/frame_pacer.h"
 #include "platform/hosts/keys.h"
 #include "platform/hosts/print_key.h"
+#include "platform/hosts/title_message.h"
 
 namespace {
 
@@ -311,14 +312,25 @@ void toggle_full_screen() {
   sdl.pacer.repaint();
 }
 
+// A message in the window title for ms milliseconds.
+void show_in_title(const std::string& message, int ms) {
+  SDL_SetWindowTitle(sdl.window, ("Ondara: " + message).c_str());
+  sdl.must_pump = true;
+  sdl.title_until_us = now_us() + ms * int64_t{1000};
+}
+
 // The print key: its action's message in the title for a few seconds, and on standard error.
 void print_key() {
   const std::string message = platform::run_print_action();
   if (message.empty()) return;
   std::fprintf(stderr, "%s\n", message.c_str());
-  SDL_SetWindowTitle(sdl.window, ("Ondara: " + message).c_str());
-  sdl.must_pump = true;
-  sdl.title_until_us = now_us() + platform::kPrintMessageMs * int64_t{1000};
+  show_in_title(message, platform::kPrintMessageMs);
+}
+
+// The program's message of why it did nothing, in the title for a few seconds.
+void show_why() {
+  const std::string message = platform::take_why();
+  if (!message.empty()) show_in_title(message, platform::kTitleMessageMs);
 }
 
 void restore_title_if_due() {
@@ -674,6 +686,7 @@ void close_display() {
 void poll() {
   if (!sdl.video) return;
   restore_title_if_due();
+  show_why();
   present_if_due();
   // A busy program's poll only takes in what came; a waiting program's sleeps until the next
   // event or the next moment its answers may change (a tick of the clock it reads, the end of

@@ -50,6 +50,7 @@
 #include "platform/hosts/frame_pacer.h"
 #include "platform/hosts/keys.h"
 #include "platform/hosts/print_key.h"
+#include "platform/hosts/title_message.h"
 #include "platform/hosts/today.h"
 
 // The page's side of the host, in host_web.js (linked with --js-library).
@@ -387,6 +388,9 @@ void close_display() {
 void poll() {
   present_if_due();
   follow_text_entry();
+  // The program's message of why it did nothing, in the page's status line for a few seconds.
+  const std::string why = platform::take_why();
+  if (!why.empty()) web_show_message(why.c_str(), platform::kTitleMessageMs);
   if (web.input_events != web.polled_events) {
     // Something happened since the last poll: let the program see it before sleeping.
     web.polled_events = web.input_events;

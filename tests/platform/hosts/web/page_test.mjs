@@ -609,7 +609,13 @@ async function idleAfterInput(browser, url, o, work, fail) {
       ['the main screen', () => click([330, 245], 1500)],
       ['three clicks on >>', async () => { for (let i = 0; i < 3; ++i) await click([140, 412]); }],
       ['three clicks on <<', async () => { for (let i = 0; i < 3; ++i) await click([70, 412]); }],
-      ['Draw with nobody chosen', () => click([105, 442], 800)],
+      ['Draw with nobody chosen', async () => {
+        await click([105, 442], 800);
+        // The page's status line says why nothing was drawn.
+        const why = 'Draw: first pick a person with DATA and set the date after Prevision';
+        const status = await page.evaluate(() => document.getElementById('status').textContent);
+        if (status !== why) fail(`after Draw with nobody chosen the status line says "${status}", not "${why}"`);
+      }],
       ['the archive dialog', () => click([547, 442], 800)],
       ['a person picked', () => click([400, 235], 800)],
       ['a chart', () => click([105, 442], 1500)],
