@@ -507,20 +507,18 @@ async function offline(browser, url, o, log, fail) {
     // manifest and the icons; nothing of the other edition.
     const ed = o.edition, other = ed === 'en' ? 'it' : 'en';
     const wanted = [`ondara_${ed}.html`, `ondara_${ed}.js`, `ondara_${ed}.wasm`, 'NOMI.RTM', `ondara_${ed}.webmanifest`, 'icons/ondara-32.png'];
-    const kept = await page.waitForFunction(async (want) => {
+    // (page.evaluate awaits the cache's promises; a waitForFunction would not wait for them.)
+    const keptPaths = () => page.evaluate(async () => {
       const names = await caches.keys();
-      if (!names.length) return false;
-      const cache = await caches.open(names[0]);
-      const paths = (await cache.keys()).map((r) => new URL(r.url).pathname.slice(1));
-      return want.every((w) => paths.includes(w)) && paths;
-    }, wanted, { timeout: 30000, polling: 200 }).then((h) => h.jsonValue()).catch(() => null);
-    if (!kept) {
-      const have = await page.evaluate(async () => {
-        const names = await caches.keys();
-        return names.length ? (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname) : [];
-      });
-      fail(`offline: the service worker did not keep all of ${wanted.join(', ')}; it keeps ${have.join(', ')}`);
+      return names.length ? (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname.slice(1)) : [];
+    });
+    let kept = null;
+    for (const until = Date.now() + 30000; !kept && Date.now() < until;) {
+      const paths = await keptPaths();
+      if (wanted.every((w) => paths.includes(w))) kept = paths;
+      else await page.waitForTimeout(200);
     }
+    if (!kept) fail(`offline: the service worker did not keep all of ${wanted.join(', ')}; it keeps ${(await keptPaths()).join(', ')}`);
     else if (kept.some((p) => p.includes(`ondara_${other}`))) fail(`offline: the other edition is kept too: ${kept.join(', ')}`);
     // Each of those went over the network once (the server's log, one line a request).
     await page.waitForTimeout(500);
@@ -556,10 +554,9 @@ async function offline(browser, url, o, log, fail) {
     const index = new URL('index.html', url).href;
     await page.goto(index);
     await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.waitForFunction(async () => {
-      const cache = await caches.open((await caches.keys())[0]);
-      return (await cache.keys()).some((r) => r.url.endsWith('icons/ondara-64.png'));
-    }, null, { timeout: 10000, polling: 200 }).catch(() => {});
+    for (const until = Date.now() + 30000; Date.now() < until && !(await keptPaths()).includes('icons/ondara-64.png');) {
+      await page.waitForTimeout(200);
+    }
     await context.setOffline(true);
     await page.reload();
     const icon = await page.evaluate(() => { const i = document.querySelector('h1 img'); return i.complete ? i.naturalWidth : -1; });
