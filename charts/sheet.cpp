@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "engine/critical.h"
 #include "engine/cycles.h"
@@ -23,7 +24,8 @@ struct SheetTexts {
   const char* name_label;
   const char* birth_label;
   const char* month_label;
-  const char* curves[4];          // physical, emotional, mental, mean
+  const char* days;               // after a cycle's period in its legend: "Physical (23 days)"
+  const char* mean_legend;        // the mean's legend
   const char* critical_legend;    // beside the critical-day mark
   const char* day_heading;
   const char* value_headings[4];  // the table's columns of values
@@ -31,7 +33,7 @@ struct SheetTexts {
   const char* initials[7];        // the program's weekday initials
   const char* critical_note;      // under the table
   const char* count_notes[2];     // which day count the values use: original, calendar
-  int names;                      // the weekdays' names: name_language_en or name_language_it
+  int names;                      // the cycles' and weekdays' names: name_language_en or _it
 };
 
 constexpr SheetTexts kEnglish = {
@@ -39,7 +41,8 @@ constexpr SheetTexts kEnglish = {
     "Name:",
     "Born on:",
     "Month:",
-    {"Physical (23 days)", "Emotional (28 days)", "Mental (33 days)", "Mean of the three"},
+    "days",
+    "Mean of the three",
     "critical day",
     "Day",
     {"Phys.", "Emot.", "Ment.", "Mean"},
@@ -57,7 +60,8 @@ constexpr SheetTexts kItalian = {
     "Nome:",
     "Nato il:",
     "Mese:",
-    {"Fisico (23 giorni)", "Emotivo (28 giorni)", "Mentale (33 giorni)", "Media dei tre"},
+    "giorni",
+    "Media dei tre",
     "giorno critico",
     "Giorno",
     {"Fis.", "Emot.", "Ment.", "Media"},
@@ -164,6 +168,13 @@ std::vector<Day> month_days(const ChartSheet& s) {
     day.values[3] = general_efficiency(values[0][d], values[1][d], values[2][d]);
   }
   return days;
+}
+
+// A cycle's legend: its name (the names table) with a capital, and its period.
+std::string cycle_legend(int cycle, const SheetTexts& t) {
+  std::string name = cycle_names[t.names][cycle];
+  name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return name + " (" + std::to_string(all_cycle_periods[cycle]) + " " + t.days + ")";
 }
 
 // The chart box: grid, zero line, curves with their critical days, day numbers and weekdays.
@@ -281,7 +292,7 @@ double draw_legend(cairo_t* cr, const ChartSheet& s, const SheetTexts& t, double
     line_pattern(cr, 0);
     font(cr, 8.5);
     set_colour(cr, kTextColour);
-    text(cr, x + 31, y, t.curves[k]);
+    text(cr, x + 31, y, k == 3 ? std::string(t.mean_legend) : cycle_legend(k, t));
   }
   y += 14;
   cairo_set_line_width(cr, 1.2);

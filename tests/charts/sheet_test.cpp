@@ -186,7 +186,7 @@ TEST(render_chart_sheet, italian_texts_and_sundays) {
   const std::string path = scratch.save("marzo.pdf", render_chart_sheet(s, SheetFormat::pdf, &error));
   const std::string text = run("pdftotext -layout " + path + " -");
   for (const char* want : {"Bioritmo del mese", "Nome: Rossi Mario", "Nato il: 15-1-1960",
-                           "Mese: marzo 1994", "Fisico (23 giorni)", "Media dei tre",
+                           "Mese: marzo 1994", "Fisico (23 giorni)", "Emotivo (28 giorni)", "Mentale (33 giorni)", "Media dei tre",
                            "giorno critico"}) {
     EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
   }
