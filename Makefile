@@ -9,6 +9,7 @@ WERROR  ?= ON
 FUZZ_SECONDS ?= 60
 PREFIX  ?= /usr/local
 
+.PHONY: tidy
 .PHONY: all setup setup-run configure configure-run build run run-it test test-sanitize bench fuzz install clean web serve deb test-deb
 
 all: build
@@ -49,6 +50,10 @@ test: build
 
 test-sanitize:
 	@$(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DONDARA_SANITIZE=ON -DONDARA_BENCH=OFF"
+
+# clang-tidy with the checks of .clang-tidy over the tree's sources (CI runs it).
+tidy: build
+	@BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/clang_tidy.sh
 
 # Installs the programs, desktop entries and icon into PREFIX (DESTDIR=... stages them).
 install: build

@@ -30,9 +30,9 @@ std::string user_archive_path() {
     if (home.empty()) return "";
     data_home = home + "/.local/share";
   }
-  const std::string xdg = data_home + "/ondara/NOMI.RTM";
+  std::string xdg = data_home + "/ondara/NOMI.RTM";
   if (!home.empty() && !exists(xdg)) {
-    const std::string old_place = home + "/NOMI.RTM";
+    std::string old_place = home + "/NOMI.RTM";
     if (exists(old_place)) return old_place;
   }
   return xdg;

@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
   }
   const std::string program = fs::absolute(argv[1]).string();
   const test_support::XServer server;
-  const std::string display = server.display();
+  const std::string& display = server.display();
   Display* x = display.empty() ? nullptr : XOpenDisplay(display.c_str());
   if (!x) {
     std::fprintf(stderr, "window_probe: no X server (is Xvfb installed?)\n");

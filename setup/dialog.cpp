@@ -231,12 +231,10 @@ void draw_matrix_dots(int16_t x, int16_t y, const ColourChoice* choices) {
     const int16_t rgb = choices[i].rgb;
     if (rgb == 2) {
       column = 15;
-    } else if (rgb == 1) {
+    } else if (rgb == 1 || rgb == 0) {
       column = 30;
     } else if (rgb == 4) {
       column = 0;
-    } else if (rgb == 0) {
-      column = 30;
     }
     const auto row_y = static_cast<int16_t>(y + 15 * i);
     draw_colour_dot(static_cast<int16_t>(x + column), row_y, rgb, 1);

@@ -34,6 +34,7 @@ const char* translate_plural(const char* singular, const char* plural, unsigned 
 }  // namespace messages
 
 // The markers that xgettext reads (po/CMakeLists.txt passes the same keywords).
+// NOLINTNEXTLINE(bugprone-reserved-identifier): gettext's own name for the marker
 [[gnu::format_arg(1)]] inline const char* _(const char* message) { return messages::translate(message); }
 inline const char* P_(const char* context, const char* message) { return messages::translate(context, message); }
 inline const char* NP_(const char* singular, const char* plural, unsigned long n) {

@@ -463,7 +463,7 @@ TEST(add_name_entry, byte_order_whatever_the_order_of_arrival) {
                           "Anna,1-1-1960",
                           "Zeta,1-1-1960",
                           "beta,1-1-1960",
-                          "\x80"
+                          "\x80"  // NOLINT(bugprone-suspicious-missing-comma): the hex escape ends there
                           "esar,1-1-1960",
                           "\xE1"
                           "lvaro,1-1-1960"};

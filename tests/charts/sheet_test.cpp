@@ -42,7 +42,7 @@ struct Scratch {
   }
   ~Scratch() { fs::remove_all(dir); }
   std::string save(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = (dir / name).string();
+    std::string path = (dir / name).string();
     EXPECT_EQ(platform::save_file_whole(path.c_str(), bytes, true), 0);
     return path;
   }

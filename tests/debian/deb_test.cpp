@@ -100,7 +100,7 @@ TEST_F(Deb, desktop_entries_name_installed_programs_and_an_installed_icon) {
   int entries = 0;
   for (const auto& e : fs::directory_iterator(root_ / "usr/share/applications")) {
     ++entries;
-    const fs::path desktop = e.path();
+    const fs::path& desktop = e.path();
     int status = -1;
     const std::string complaints = run("desktop-file-validate " + quoted(desktop), &status, true);
     EXPECT_EQ(status, 0) << complaints;

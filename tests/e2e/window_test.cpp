@@ -335,7 +335,7 @@ std::string replay_script(const std::string& today, const std::string& archive) 
 }
 
 fs::path fresh_dir(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("ondara-e2e-" + name + "-" +
+  fs::path dir = fs::temp_directory_path() / ("ondara-e2e-" + name + "-" +
                                                     std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);

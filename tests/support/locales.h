@@ -22,7 +22,7 @@ namespace test_support {
 // running side by side never see half of it. Empty when localedef failed.
 inline std::filesystem::path locale_folder() {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::temp_directory_path() / "ondara-test-locales";
+  fs::path folder = fs::temp_directory_path() / "ondara-test-locales";
   if (fs::exists(folder / "done")) return folder;
   const fs::path making = folder.string() + "." + std::to_string(getpid());
   fs::remove_all(making);

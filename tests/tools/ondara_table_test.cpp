@@ -112,7 +112,7 @@ TEST(ondara_table, march_1994_for_a_birth_on_15_1_1960) {
     EXPECT_EQ(f[2], std::to_string(12463 + d - 1));
     double v[4];
     for (int i = 0; i < 4; ++i) {
-      const std::string& text = f[static_cast<std::size_t>(3 + i)];
+      const std::string& text = f[3 + static_cast<std::size_t>(i)];
       ASSERT_GE(text.size(), 8u);
       EXPECT_EQ(text[text.size() - 7], '.') << text;  // six decimals
       v[i] = std::strtod(text.c_str(), nullptr);

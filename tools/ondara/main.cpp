@@ -13,6 +13,9 @@
 #include "tools/ondara/commands.h"
 #include "tools/ondara/common.h"
 
+// Only the set-up of the options can throw outside the two try blocks (no memory), and that
+// ends the program as any uncaught exception does.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
   messages::follow_locale();
   CLI::App app{std::string(_("ondara: biorhythm tables, critical days, compatibility, calendars and the names "

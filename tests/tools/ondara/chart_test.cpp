@@ -39,7 +39,7 @@ std::string reference(const Folder& folder, const std::string& replay, const std
   ondara_test::write_file(folder.path / "reference.script", text);
   const std::string options = count.empty() ? "" : " --count " + count;
   EXPECT_EQ(std::system((replay + options + " " + (folder.path / "reference.script").string() + " >/dev/null").c_str()), 0);
-  const std::string p = pixels(out);
+  std::string p = pixels(out);
   fs::remove(out);
   return p;
 }

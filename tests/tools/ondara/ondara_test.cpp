@@ -632,6 +632,7 @@ TEST(ondara_archive, check_names_every_reason) {
   const std::vector<std::string> expected = {
       "line,text,reason",
       "2,\"Euro \xCE\x93\xC3\xA9\xC2\xBC,1-1-1991\",taken; U+20AC has no code page 437 character: its bytes are read one by one",
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): the hex escape ends the first literal
       "3,\"Old \xC3\xA9" "cole,1-1-1992\",taken; not UTF-8: its bytes are read as code page 437",
       "4,\"Caf\xC3\xA9 Anna,1-1-1990\",the same as an earlier line",
       "5,\"Nome,\",no date",

@@ -78,7 +78,7 @@ inline Result run(const fs::path& folder, const std::vector<std::string>& args, 
   fs::remove(err_path);
   std::istringstream lines(r.out);
   for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("#", 0) != 0) r.lines.push_back(line);
+    if (line.rfind('#', 0) != 0) r.lines.push_back(line);
   }
   return r;
 }
