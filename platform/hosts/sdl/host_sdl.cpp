@@ -644,8 +644,12 @@ bool open_display(char* reason, size_t reason_size) {
   if (!sdl.window) return fail(reason, reason_size, "cannot open a window");
   SDL_SetWindowMinimumSize(sdl.window, platform::kFrameWidth, platform::kFrameHeight);
   set_window_icon();
-  // The window's own surface, shown without OpenGL (present()).
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The window's own surface, shown without OpenGL (present()) where the video driver has one
+  // (X11, KMS/DRM). Wayland's has none: there SDL keeps the surface in a texture of a renderer
+  // of its own choice. SDL settles which at the first call, so the hint comes before it.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool wayland = driver != nullptr && std::strcmp(driver, "wayland") == 0;
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, wayland ? "1" : "0");
   SDL_Surface* surface = SDL_GetWindowSurface(sdl.window);
   if (!surface) return fail(reason, reason_size, "cannot draw into the window");
   if (surface->format->BytesPerPixel != 4) {
