@@ -56,8 +56,10 @@ ArchiveOpen ArchiveFile::open(const char* path) {
 int ArchiveFile::next_byte() {
   while (!ended_) {
     if (bytes_read_ >= archive_read_limit) {
+      // A file of exactly the limit is read whole: only a byte past it is data not read.
+      const int past = std::fgetc(file_);
       ended_ = true;
-      reached_limit_ = true;
+      reached_limit_ = past != EOF && past != 0x1A;
       break;
     }
     const int c = std::fgetc(file_);

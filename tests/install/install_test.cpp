@@ -122,6 +122,7 @@ TEST(install, puts_programs_entries_and_icons_where_the_system_looks) {
     const fs::path script = stage / "complete.sh";
     std::ofstream(script) << "source /usr/share/bash-completion/bash_completion\n"
                           << "source '" << completion.string() << "'\n"
+                          << "PATH=" << quoted(root / "bin") << ":$PATH\n"
                           << "COMP_LINE='" << line << "'; COMP_POINT=${#COMP_LINE}\n"
                           << "read -ra COMP_WORDS <<< \"$COMP_LINE\"; COMP_CWORD=" << word << "\n"
                           << "_ondara; echo \"${COMPREPLY[*]}\"\n";
@@ -129,6 +130,10 @@ TEST(install, puts_programs_entries_and_icons_where_the_system_looks) {
   };
   EXPECT_EQ(complete("ondara to", 1), "today together\n");
   EXPECT_EQ(complete("ondara table --format j", 3), "json\n");
+  // After --person: the names of the archive, as the installed ondara lists them.
+  std::ofstream(stage / "NAMES.RTM") << "Rossi Mario,15-1-1960\nBianchi Anna,3-7-1972\nRomano Paolo,30-6-1948\n";
+  EXPECT_EQ(complete("ondara table --archive " + (stage / "NAMES.RTM").string() + " --person Ro", 5),
+            "Romano Paolo Rossi Mario\n");
 
   // The starter runs the program in the home folder with the user's names archive: in the
   // data folder, or ~/NOMI.RTM where only that exists; the program's own arguments follow.

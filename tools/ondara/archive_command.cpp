@@ -55,7 +55,8 @@ void run_check(ArchiveArguments& a) {
   report.note("taken", taken, std::to_string(taken) + (taken == 1 ? " line" : " lines"));
   report.note("left_out", left_out, std::to_string(left_out) + (left_out == 1 ? " line" : " lines"));
   if (limit) report.note("limit", "the file is larger than the program reads (1 MiB): the rest is not read");
-  report.columns({{"line", "line"}, {"text", "text"}, {"reason", "reason"}});
+  const bool it = o.language == Language::it;
+  report.columns({{"line", it ? "riga" : "line"}, {"text", it ? "testo" : "text"}, {"reason", it ? "motivo" : "reason"}});
   // Every line left out, and the lines taken whose characters are not read as written.
   for (const ArchiveLine& line : lines) {
     if (line.outcome == LineOutcome::taken && line.note.empty()) continue;
@@ -104,6 +105,7 @@ void add_archive_command(CLI::App& app) {
                                          "only when every line is taken.");
   add_archive_option(sub, check.options);
   add_output_options(sub, check.options);
+  sub->add_option("--lang", check.options.lang, "en (the default) or it, for the column names")->type_name("en|it");
   on_run(sub, [chosen] { chosen(check); run_check(check); });
 
   sub = archive->add_subcommand("add", "Adds a line \"Name,dd-mm-yyyy\" to the archive, written whole or not at all; "

@@ -81,7 +81,7 @@ void run_calendar(CalendarArguments& a) {
       if (!person.name.empty()) summary = person.name + (it ? ": giorno critico: " : ": critical day: ") + cycle_names(day.cycles, o.language) + (day.cycles.size() > 1 ? std::string(" (") + critical_mark(day.cycles.size(), o.language) + ")" : "");
       const std::string description =
           (it ? "Giorno " : "Day ") + std::to_string(day.count) + (it ? " dalla nascita (" : " from the birth (") +
-          date_text(person.birth) + "), " + (it ? "conteggio " : "count ") + o.count + ".";
+          date_text(person.birth) + "), " + (it ? "conteggio " : "count ") + count_name(o.day_count, o.language) + ".";
       icalcomponent* event = icalcomponent_new_vevent();
       icalcomponent_add_property(event, icalproperty_new_uid(stable_uid(person, day.date).c_str()));
       icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));

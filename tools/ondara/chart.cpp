@@ -101,7 +101,7 @@ void add_chart_command(CLI::App& app) {
   sub->add_flag("--force", a.force, "write over FILE when it exists");
   sub->add_option("--grid", a.grid, "the grid style: squared (the default) or millimetred")
       ->type_name("squared|millimetred");
-  sub->add_option("--colours", a.colours,
+  sub->add_option("--colours,--colors", a.colours,
                   "curve and grid colours as the setup dialog sets them, e.g. "
                   "physical=light-red,general=black,grid=green (physical, emotional, mental: blue, "
                   "green, red, light-blue, light-green, light-red; general: red, green, black, "

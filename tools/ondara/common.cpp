@@ -145,9 +145,18 @@ void add_archive_option(CLI::App* sub, Options& options) {
       ->type_name("FILE");
 }
 
-std::string count_description(DayCount count) {
+std::string count_description(DayCount count, Language language) {
+  if (language == Language::it) {
+    return count == DayCount::calendar ? "calendario (i giorni effettivi)"
+                                       : "originale (ogni anno intero 365,25 giorni, per difetto)";
+  }
   return count == DayCount::calendar ? "calendar (the true number of days)"
                                      : "original (every whole year 365.25 days, floored)";
+}
+
+const char* count_name(DayCount count, Language language) {
+  if (language == Language::it) return count == DayCount::calendar ? "calendario" : "originale";
+  return count == DayCount::calendar ? "calendar" : "original";
 }
 
 const char* cycle_name(int16_t cycle, Language language) {

@@ -68,8 +68,10 @@ void add_cycle_options(CLI::App* sub, Options& options);
 // --archive.
 void add_archive_option(CLI::App* sub, Options& options);
 
-// The text that --count and --cycles explain in the help and the outputs.
-std::string count_description(DayCount count);
+// The text that --count explains in the outputs, in the language asked for.
+std::string count_description(DayCount count, Language language = Language::en);
+// The count's name in the language asked for: calendar, original; calendario, originale.
+const char* count_name(DayCount count, Language language);
 
 // The cycle names in each language, by cycle number 0..6, and the weekday names by weekday
 // index (0 Thursday).

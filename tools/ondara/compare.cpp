@@ -15,8 +15,11 @@ namespace {
 
 struct CompareArguments {
   Options options;
-  std::vector<std::string> births, persons;
+  std::string birth1, birth2;
+  std::vector<std::string> persons;
   std::string method = "phase", date;
+  CLI::App* sub = nullptr;
+  CLI::Option* person_option = nullptr;
 };
 
 void run_compare(CompareArguments& a) {
@@ -24,15 +27,28 @@ void run_compare(CompareArguments& a) {
   o.resolve();
   const bool cosine = a.method == "cosine";
   if (!cosine && a.method != "phase") usage_error("--method: \"" + a.method + "\" is neither phase nor cosine");
-  if (a.births.size() + a.persons.size() != 2) {
+  std::vector<std::string> births;
+  for (const std::string* b : {&a.birth1, &a.birth2}) {
+    if (!b->empty()) births.push_back(*b);
+  }
+  if (births.size() + a.persons.size() != 2) {
     usage_error("compare: give two people: BIRTH1 BIRTH2, two --person NAME, or one of each");
   }
   const DateYMD day = a.date.empty() ? today() : read_date("--date", a.date);
+  // The two people in the order the command line names them, birth dates and --person mixed.
   std::vector<Person> people;
-  for (size_t i = 0; i < a.births.size(); ++i) {
-    people.push_back(read_person(i == 0 ? "BIRTH1" : "BIRTH2", a.births[i], "", o));
+  size_t next_birth = 0, next_person = 0;
+  for (const CLI::Option* option : a.sub->parse_order()) {
+    if (option == a.person_option && next_person < a.persons.size()) {
+      people.push_back(find_person(a.persons[next_person++], o));
+    } else if (option != a.person_option && (option->get_name() == "BIRTH1" || option->get_name() == "BIRTH2") &&
+               next_birth < births.size()) {
+      const std::string what = people.empty() ? "BIRTH1" : "BIRTH2";
+      people.push_back(read_person(what, births[next_birth++], "", o));
+    }
   }
-  for (const std::string& name : a.persons) people.push_back(find_person(name, o));
+  while (next_birth < births.size()) people.push_back(read_person("BIRTH2", births[next_birth++], "", o));
+  while (next_person < a.persons.size()) people.push_back(find_person(a.persons[next_person++], o));
 
   const int32_t first = day_count(day, people[0].birth, o.day_count);
   const int32_t second = day_count(day, people[1].birth, o.day_count);
@@ -40,30 +56,34 @@ void run_compare(CompareArguments& a) {
 
   Output out(o.out);
   Report report(out, o, "compare");
+  const bool it = o.language == Language::it;
   for (int i = 0; i < 2; ++i) {
     const std::string key = i == 0 ? "first" : "second";
     const Person& p = people[static_cast<size_t>(i)];
     report.note(key, p.name.empty() ? report.date_text(p.birth) : p.name + ", " + report.date_text(p.birth));
   }
   report.note("date", day);
-  report.note("count", o.count, count_description(o.day_count));
+  report.note("count", o.count, count_description(o.day_count, o.language));
   report.note("difference", difference,
               std::to_string(difference) + " days, the first's day count less the second's on " + report.date_text(day));
   report.note("method", a.method,
               cosine ? "cosine: 100 x |cos(pi x D / P)|, D the difference of the day counts"
                      : "phase: 100 x (1 - 2d / P), d the distance of the difference from the nearest multiple of P");
+  report.note("mean", it ? "la media di fisico, emotivo e intellettivo, qualunque siano i cicli chiesti"
+                          : "the mean of physical, emotional and mental, whatever cycles are asked for");
   report.note("meaning", "100% the two cycles in step (highs and lows together), 0% opposite (one high while "
                          "the other is low)");
-  const bool it = o.language == Language::it;
   report.columns({{"cycle", it ? "ciclo" : "cycle"},
                   {"period", it ? "periodo" : "period"},
                   {"offset", it ? "scarto" : "offset"},
                   {"compatibility", it ? "compatibilità %" : "compatibility %"}});
-  double sum = 0;
+  const auto figure_of = [&](int16_t c) {
+    const int32_t p = all_cycle_periods[c];
+    return cosine ? cosine_compatibility(difference, p) : phase_compatibility(difference, p);
+  };
   for (int16_t c : o.cycle_list) {
     const int32_t p = all_cycle_periods[c];
-    const double figure = cosine ? cosine_compatibility(difference, p) : phase_compatibility(difference, p);
-    sum += figure;
+    const double figure = figure_of(c);
     report.text(cycle_name(c, o.language));
     report.integer(p);
     report.integer(((difference % p) + p) % p);  // days the second is behind in this cycle
@@ -73,7 +93,7 @@ void run_compare(CompareArguments& a) {
   report.text(it ? "media" : "mean");
   report.missing();
   report.missing();
-  report.number(sum / static_cast<double>(o.cycle_list.size()), 1);
+  report.number((figure_of(0) + figure_of(1) + figure_of(2)) / 3, 1);
   report.end_row();
   report.finish();
 }
@@ -85,9 +105,12 @@ void add_compare_command(CLI::App& app) {
   CLI::App* sub = app.add_subcommand(
       "compare", "The compatibility of two people in each cycle and their mean: 100% when the cycles are in "
                  "step, 0% when opposite.");
-  sub->add_option("BIRTH1 BIRTH2", a.births, "the two birth dates (or --person twice, or one of each)")
-      ->expected(0, 2);
-  sub->add_option("--person", a.persons, "a person of that name in the names archive")->type_name("NAME");
+  sub->add_option("BIRTH1", a.birth1, "the first birth date (or --person)");
+  sub->add_option("BIRTH2", a.birth2, "the second birth date (or --person)");
+  a.sub = sub;
+  a.person_option = sub->add_option("--person", a.persons, "a person of that name in the names archive (twice for two)")
+      ->type_name("NAME")
+      ->allow_extra_args(false);
   sub->add_option("--method", a.method,
                   "phase (the default: 100 x (1 - 2d/P), d the distance of the day-count difference from "
                   "the nearest multiple of P) or cosine (100 x |cos(pi x D/P)|)")

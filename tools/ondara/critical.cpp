@@ -1,5 +1,6 @@
 // ondara critical: the critical days of each cycle over a range, or the next double or triple
 // ones.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,15 @@ struct CriticalArguments {
   std::string birth, person, from, to;
   int next = 0;
   bool everyone = false;
+  CLI::Option* next_option = nullptr;
 };
 
 void run_critical(CriticalArguments& a) {
   Options& o = a.options;
   o.resolve();
   DayRange range{};
-  if (a.next != 0) {
-    if (a.next < 0) usage_error("--next: " + std::to_string(a.next) + " is not a number of days above 0");
+  if (a.next_option->count() > 0) {
+    if (a.next < 1) usage_error("--next: at least 1 (" + std::to_string(a.next) + " asks for no day)");
     if (!a.to.empty()) usage_error("--to: not with --next, which looks up to 200 years ahead");
     const DateYMD first = a.from.empty() ? today() : read_date("--from", a.from);
     DateYMD last{first.year + 200, first.month, first.day == 29 && first.month == 2 ? 28 : first.day};
@@ -52,7 +54,7 @@ void run_critical(CriticalArguments& a) {
   report.note("from", range.first);
   if (a.next == 0) report.note("to", range.last);
   if (a.next != 0) report.note("next", a.next, "the next " + std::to_string(a.next) + " days on which two or more cycles are critical");
-  report.note("count", o.count, count_description(o.day_count));
+  report.note("count", o.count, count_description(o.day_count, o.language));
   report.note("cycles", cycle_names(o.cycle_list, o.language));
   report.note("rule", kCriticalRule);
   const bool it = o.language == Language::it;
@@ -72,6 +74,7 @@ void run_critical(CriticalArguments& a) {
   report.columns(columns);
   for (const Person& p : people) {
     size_t shown = 0;
+    size_t found = 0;
     for (const CriticalDay& day : critical_days(p.birth, range, o)) {
       if (a.next != 0 && day.cycles.size() < 2) continue;
       if (a.everyone) {
@@ -85,7 +88,14 @@ void run_critical(CriticalArguments& a) {
       report.integer(static_cast<int64_t>(day.cycles.size()));
       report.text(critical_mark(day.cycles.size(), o.language));
       report.end_row();
+      ++found;
       if (a.next != 0 && ++shown == static_cast<size_t>(a.next)) break;
+    }
+    if (a.next != 0 && found < static_cast<size_t>(a.next)) {
+      const bool at_end = range.last.year == 3000 && range.last.month == 12 && range.last.day == 31;
+      std::fprintf(stderr, "ondara: critical --next %d%s: found %zu, up to %s, %s\n", a.next,
+                   p.name.empty() ? "" : (" for " + shown_text(p.name)).c_str(), found, date_text(range.last).c_str(),
+                   at_end ? "the last day the program counts (31-12-3000)" : "200 years on, where the search ends");
     }
   }
   report.finish();
@@ -103,7 +113,7 @@ void add_critical_command(CLI::App& app) {
   sub->add_flag("--everyone", a.everyone, "every person of the names archive, one row a person and day");
   sub->add_option("--from", a.from, "the first day (with --next: default today)")->type_name("DATE");
   sub->add_option("--to", a.to, "the last day (at most 200 years after --from)")->type_name("DATE");
-  sub->add_option("--next", a.next, "only the next N days on which two or more cycles are critical")->type_name("N");
+  a.next_option = sub->add_option("--next", a.next, "only the next N days on which two or more cycles are critical")->type_name("N");
   add_output_options(sub, a.options);
   add_cycle_options(sub, a.options);
   add_archive_option(sub, a.options);

@@ -17,14 +17,24 @@ _ondara() {
     --lang) COMPREPLY=($(compgen -W "en it" -- "$cur")); return ;;
     --grid) COMPREPLY=($(compgen -W "squared millimetred" -- "$cur")); return ;;
     --paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")); return ;;
-    --colours|--scale) return ;;
+    --colours|--colors|--scale) return ;;
     --method) COMPREPLY=($(compgen -W "phase cosine" -- "$cur")); return ;;
     --sort) COMPREPLY=($(compgen -W "mean name" -- "$cur")); return ;;
     --cycles)
       COMPREPLY=($(compgen -W "primary all physical emotional mental intuitive aesthetic awareness spiritual" -- "$cur"))
       return ;;
     --out|--archive) _filedir; return ;;
-    --month|--from|--to|--date|--next|--min|--name|--people|--person) return ;;
+    --person)
+      # The names of the archive the line names (or the default one), as archive list gives them.
+      local archive=() names
+      for ((i = 1; i < cword; i++)); do
+        [[ "${words[i]}" == --archive ]] && archive=(--archive "${words[i + 1]}")
+      done
+      names=$(ondara archive "${archive[@]}" list --format csv 2>/dev/null | tail -n +2 | cut -d, -f2)
+      local IFS=$'\n'
+      COMPREPLY=($(compgen -W "$names" -- "$cur"))
+      return ;;
+    --month|--from|--to|--date|--next|--min|--name|--people) return ;;
   esac
 
   local common="--format --out --comments --cycles --count --lang --archive --help"

@@ -1,6 +1,8 @@
 // The names archive read with the program's reading code, and people looked up in it.
 #include "tools/ondara/people.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -138,7 +140,10 @@ std::vector<ArchiveLine> read_archive(const std::string& path, bool* reached_lim
   name_list.clear();
   ArchiveFile file;
   const ArchiveOpen opened = file.open(path.c_str());
-  if (opened == ArchiveOpen::missing) input_error("--archive: cannot read the names archive " + path);
+  if (opened == ArchiveOpen::missing) {
+    input_error("--archive: cannot read the names archive " + path +
+                (access(path.c_str(), F_OK) != 0 ? " (none there yet: ondara archive add \"Name,dd-mm-yyyy\" makes it)" : ""));
+  }
   if (opened == ArchiveOpen::not_a_file) input_error("--archive: " + path + " is not a regular file");
 
   std::vector<ArchiveLine> lines;

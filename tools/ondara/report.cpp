@@ -131,6 +131,24 @@ double rounded(double cell, int decimals) {
   return r == 0 ? 0.0 : r;
 }
 
+// A note's key as the text format heads it: in Italian under --lang it.
+std::string heading(const std::string& key, Language language) {
+  static const char* const kItalian[][2] = {
+      {"command", "comando"},   {"name", "nome"},         {"birth", "nascita"},       {"from", "dal"},
+      {"to", "al"},             {"count", "conteggio"},   {"cycles", "cicli"},        {"mean", "media"},
+      {"date", "data"},         {"first", "primo"},       {"second", "secondo"},      {"difference", "differenza"},
+      {"method", "metodo"},     {"meaning", "significato"}, {"archive", "archivio"},  {"order", "ordine"},
+      {"sort", "ordine"},       {"people", "persone"},    {"good", "buono"},          {"critical", "critico"},
+      {"rule", "regola"},       {"next", "prossimi"},     {"taken", "prese"},         {"left_out", "escluse"},
+      {"limit", "limite"}};
+  if (language == Language::it) {
+    for (const auto& k : kItalian) {
+      if (key == k[0]) return k[1];
+    }
+  }
+  return key;
+}
+
 // Display width of UTF-8 text: its characters.
 size_t width(const std::string& s) {
   size_t n = 0;
@@ -141,7 +159,7 @@ size_t width(const std::string& s) {
 }  // namespace
 
 Report::Report(Output& out, const Options& options, const std::string& command)
-    : out_(out), format_(options.output_format), comments_(options.comments) {
+    : out_(out), format_(options.output_format), comments_(options.comments), language_(options.language) {
   document_ = nlohmann::json::object();
   note("command", "ondara " + command);
 }
@@ -159,7 +177,7 @@ void Report::note(const std::string& key, const nlohmann::json& value, const std
       document_[key] = value;
       break;
     case Format::text:
-      notes_.push_back(key + ": " + text);
+      notes_.push_back(heading(key, language_) + ": " + text);
       break;
   }
 }

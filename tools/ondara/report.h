@@ -96,6 +96,7 @@ class Report {
   Output& out_;
   Format format_;
   bool comments_;
+  Language language_;
   std::vector<Column> columns_;
   std::string csv_;  // CSV text not yet written
   nlohmann::json document_;

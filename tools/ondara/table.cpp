@@ -236,7 +236,7 @@ void run_table(TableArguments& a) {
   report.note("birth", person.birth);
   report.note("from", range.first);
   report.note("to", range.last);
-  report.note("count", o.count, count_description(o.day_count));
+  report.note("count", o.count, count_description(o.day_count, o.language));
   std::string cycles_text;
   nlohmann::json cycles_json = nlohmann::json::array();
   for (int16_t c : o.cycle_list) {

@@ -47,7 +47,7 @@ void run_today(TodayArguments& a) {
   Report report(out, o, "today");
   report.note("archive", o.archive_path());
   report.note("date", day);
-  report.note("count", o.count, count_description(o.day_count));
+  report.note("count", o.count, count_description(o.day_count, o.language));
   report.note("cycles", cycle_names(o.cycle_list, o.language));
   report.note("sort", a.sort == "mean" ? "by the mean of physical, emotional and mental, best first"
                                        : "by name, as the archive dialog shows them");

@@ -1,5 +1,6 @@
 // ondara together: the days that suit a group: every chosen person's three primary cycles
 // above zero, and the days on which two or more of them are critical at once.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,7 @@ void run_together(TogetherArguments& a) {
   report.note("people", names);
   report.note("from", range.first);
   report.note("to", range.last);
-  report.note("count", o.count, count_description(o.day_count));
+  report.note("count", o.count, count_description(o.day_count, o.language));
   report.note("good", "a good day: physical, emotional and mental all above zero, for at least " +
                           std::to_string(wanted) + " of the " + std::to_string(people.size()));
   report.note("critical", "a critical day together: two or more of them critical (" + cycle_names(o.cycle_list, o.language) + ")");
@@ -63,6 +64,7 @@ void run_together(TogetherArguments& a) {
                   {"kind", it ? "tipo" : "kind"},
                   {"people", it ? "persone" : "people"},
                   {"who", it ? "chi" : "who"}});
+  size_t rows = 0;
   const int32_t last = day_number(range.last);
   DateYMD date = range.first;
   for (int32_t number = day_number(range.first); number <= last; ++number, date = next_day(date)) {
@@ -90,6 +92,7 @@ void run_together(TogetherArguments& a) {
       report.integer(good);
       report.text(good_names);
       report.end_row();
+      ++rows;
     }
     if (critical >= 2) {
       report.date(date);
@@ -98,9 +101,14 @@ void run_together(TogetherArguments& a) {
       report.integer(critical);
       report.text(critical_who);
       report.end_row();
+      ++rows;
     }
   }
   report.finish();
+  if (rows == 0) {
+    std::fprintf(stderr, "ondara: together: no good day for %d of the %zu and no day on which two or more are critical, "
+                 "from %s to %s\n", wanted, people.size(), date_text(range.first).c_str(), date_text(range.last).c_str());
+  }
 }
 
 }  // namespace

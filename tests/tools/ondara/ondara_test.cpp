@@ -807,3 +807,78 @@ TEST(ondara_dates, a_range_before_the_birth_starts_at_the_birth) {
   }
   EXPECT_NE(everyone.out.find("Late,1960-01-20,1960-01-20,"), std::string::npos) << everyone.out;
 }
+
+// What the output says is what it did.
+TEST(ondara, outputs_say_what_they_did) {
+  Folder f;
+  write_file(f.path / "NOMI.RTM", kArchive);
+  // compare's mean is that of the three primary cycles whatever --cycles asks for: 7 days
+  // apart, phase 100 x (1 - 14/23), 50 and 100 x (1 - 14/33), whose mean is 48.9.
+  const Result compare = run(f.path, {"compare", "1-3-1990", "22-2-1990", "--date", "1-1-2000", "--cycles", "emotional",
+                                      "--comments"});
+  ASSERT_EQ(compare.status, 0) << compare.err;
+  ASSERT_EQ(compare.lines.size(), 3u);
+  EXPECT_EQ(compare.lines[1], "emotional,28,21,50.0");
+  EXPECT_EQ(compare.lines[2], "mean,,,48.9");
+  EXPECT_NE(compare.out.find("# mean: the mean of physical, emotional and mental"), std::string::npos) << compare.out;
+  // Either order of a birth date and --person, and the usage line's names.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"compare", "--person", "Anna", "1-1-1970"}, {"compare", "1-1-1970", "--person", "Anna"}}) {
+    const Result r = run(f.path, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.lines.size(), 5u) << r.out;
+  }
+  const Result help = run(f.path, {"compare", "--help"});
+  EXPECT_NE(help.out.find("[BIRTH1] [BIRTH2]"), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find("(0x)"), std::string::npos) << help.out;
+
+  // --next: 0 asks for nothing; a search that ends before N days are found says how many.
+  const Result zero = run(f.path, {"critical", "15-1-1960", "--next", "0"});
+  EXPECT_EQ(zero.status, 2);
+  EXPECT_NE(zero.err.find("--next: at least 1"), std::string::npos) << zero.err;
+  const Result bounded = run(f.path, {"critical", "15-1-1960", "--next", "3", "--cycles", "physical", "--from", "1-1-2990"});
+  EXPECT_EQ(bounded.status, 0) << bounded.err;
+  EXPECT_EQ(bounded.lines.size(), 1u);  // one cycle is never critical twice on a day
+  EXPECT_NE(bounded.err.find("found 0, up to 31-12-3000, the last day the program counts"), std::string::npos) << bounded.err;
+
+  // together with no such day says so.
+  const Result together = run(f.path, {"together", "--people", "Anna", "--from", "1-1-2000", "--to", "1-1-2000"});
+  EXPECT_EQ(together.status, 0) << together.err;
+  EXPECT_EQ(together.lines.size(), 1u);  // on the birth every cycle is at zero, not above it
+  EXPECT_NE(together.err.find("together: no good day for 1 of the 1"), std::string::npos) << together.err;
+
+  // Italian outputs name the count in Italian, and the text format's headings.
+  const Result it = run(f.path, {"table", "15-1-1960", "--month", "1-3-1994", "--lang", "it", "--format", "text"});
+  EXPECT_NE(it.out.find("conteggio: calendario"), std::string::npos) << it.out;
+  EXPECT_NE(it.out.find("nascita: 15-1-1960"), std::string::npos) << it.out;
+  const Result ics = run(f.path, {"calendar", "15-1-1960", "--from", "1-3-1994", "--to", "31-3-1994", "--lang", "it",
+                                  "--count", "original"});
+  std::string unfolded = ics.out;  // long lines are folded: a line break and a blank
+  for (size_t at; (at = unfolded.find("\r\n ")) != std::string::npos;) unfolded.erase(at, 3);
+  EXPECT_NE(unfolded.find("conteggio originale."), std::string::npos) << unfolded;
+  const Result check = run(f.path, {"archive", "check", "--lang", "it", "--format", "text"});
+  EXPECT_NE(check.out.find("riga"), std::string::npos) << check.out;
+
+  // --colors is --colours.
+  const Result colors = run(f.path, {"chart", "15-1-1960", "--month", "1-3-1994", "--out", "c.png", "--colors", "general=blue"});
+  EXPECT_EQ(colors.status, 2);
+  EXPECT_NE(colors.err.find("--colours: "), std::string::npos) << colors.err;
+
+  // An archive of exactly 1 MiB is read whole; one byte more is not.
+  std::string mib = "Rossi Mario,15-1-1960\n";
+  mib += std::string(1048576 - mib.size() - 1, ';') + "\n";
+  write_file(f.path / "MIB.RTM", mib);
+  EXPECT_EQ(run(f.path, {"archive", "check", "--archive", "MIB.RTM"}).status, 0);
+  write_file(f.path / "MIB.RTM", mib + ";");
+  EXPECT_EQ(run(f.path, {"archive", "check", "--archive", "MIB.RTM"}).status, 1);
+}
+
+TEST(ondara_archive, a_missing_users_archive_suggests_archive_add) {
+  Folder f;
+  std::filesystem::create_directories(f.path / "home");
+  setenv("HOME", (f.path / "home").c_str(), 1);
+  unsetenv("XDG_DATA_HOME");
+  const Result r = run(f.path, {"today"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("ondara archive add \"Name,dd-mm-yyyy\" makes it"), std::string::npos) << r.err;
+}
