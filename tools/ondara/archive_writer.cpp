@@ -116,6 +116,14 @@ void add_archive_entry(const std::string& named, const std::string& entry) {
     if (limit) input_error("--archive: " + path + " is larger than the program reads; the entry would not be seen");
     if (name_list.count >= 30) input_error("--archive: " + path + " is full: the program shows 30 people at most");
     if (listed(text)) input_error("ENTRY: \"" + entry + "\" is already in " + path);
+    Person added;
+    if (person_of_entry(entry, &added)) {
+      for (const Person& p : listed_people()) {
+        if (same_person(p, added)) {
+          input_error("ENTRY: \"" + entry + "\" is already in " + path + " as \"" + p.name + "," + p.birth_text + "\"");
+        }
+      }
+    }
   } else {
     name_list.clear();
   }

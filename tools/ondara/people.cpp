@@ -186,9 +186,42 @@ std::vector<Person> listed_people() {
     while (*date == ' ') ++date;
     int16_t d = 0, m = 0, y = 0;
     parse_date_text(date, &d, &m, &y);
-    people.push_back(Person{utf8_of_cp437(std::string(entry, comma)), utf8_of_cp437(date), DateYMD{y, m, d}});
+    std::string birth_text = utf8_of_cp437(date);
+    birth_text.erase(birth_text.find_last_not_of(' ') + 1);
+    people.push_back(Person{utf8_of_cp437(std::string(entry, comma)), birth_text, DateYMD{y, m, d}});
   }
   return people;
+}
+
+namespace {
+
+// A name as people mean it: blanks around it dropped, a run of blanks as one.
+std::string name_key(const std::string& name) {
+  std::string key;
+  for (char c : name) {
+    if (c == ' ' && (key.empty() || key.back() == ' ')) continue;
+    key += c;
+  }
+  if (!key.empty() && key.back() == ' ') key.pop_back();
+  return key;
+}
+
+}  // namespace
+
+bool same_person(const Person& a, const Person& b) {
+  return name_key(a.name) == name_key(b.name) && day_number(a.birth) == day_number(b.birth);
+}
+
+bool person_of_entry(const std::string& entry, Person* person) {
+  const size_t comma = entry.find(',');
+  if (comma == std::string::npos) return false;
+  std::string date = entry.substr(comma + 1);
+  date.erase(0, date.find_first_not_of(' '));
+  date.erase(date.find_last_not_of(' ') + 1);
+  int16_t d = 0, m = 0, y = 0;
+  if (date.find('\0') != std::string::npos || parse_date_text(date.c_str(), &d, &m, &y) == 0) return false;
+  *person = Person{entry.substr(0, comma), date, DateYMD{y, m, d}};
+  return true;
 }
 
 namespace {
@@ -231,16 +264,29 @@ Person find_person(const std::string& name, const Options& options) {
   const std::string path = options.archive_path();
   read_archive(path);
   const std::vector<Person> people = listed_people();
-  // With a comma the whole entry is meant ("Rossi,15-1-1960"), otherwise the name.
+  // With a comma the whole entry is meant ("Rossi,15-1-1960", the date as any date is read),
+  // otherwise the name: as written, or else ignoring case when that leaves one person.
   const bool whole = name.find(',') != std::string::npos;
-  std::vector<Person> exact, near;
+  Person asked{name_key(name), "", {}};
+  if (whole) {
+    asked.name = name_key(name.substr(0, name.find(',')));
+    asked.birth = read_date("--person", name.substr(name.find(',') + 1));
+  }
+  const auto add_once = [](std::vector<Person>* list, const Person& p) {
+    for (const Person& q : *list) {
+      if (same_person(p, q)) return;
+    }
+    list->push_back(p);
+  };
+  std::vector<Person> exact, near, caseless;
   const std::string wanted = lower_ascii(name);
   for (const Person& p : people) {
     const std::string key = whole ? p.name + "," + p.birth_text : p.name;
-    if (key == name) {
-      exact.push_back(p);
+    if (name_key(p.name) == asked.name && (!whole || day_number(p.birth) == day_number(asked.birth))) {
+      add_once(&exact, p);
       continue;
     }
+    if (!whole && lower_ascii(name_key(p.name)) == lower_ascii(asked.name)) add_once(&caseless, p);
     // Near: the one text holds the other, or the name or one of its words is within two
     // letters of the one asked for.
     const std::string other = lower_ascii(key);
@@ -255,6 +301,7 @@ Person find_person(const std::string& name, const Options& options) {
     }
     if (close) near.push_back(p);
   }
+  if (exact.empty()) exact = caseless;
   if (exact.size() == 1) return exact[0];
   if (exact.size() > 1) {
     input_error("--person: \"" + name + "\" is more than one person in " + path + ": " + listing(exact) +
@@ -286,7 +333,28 @@ std::vector<Person> everyone(const Options& options) {
     std::fprintf(stderr, "ondara: warning: %s: %d %s left out as the archive dialog leaves them out: %s\n",
                  path.c_str(), total, total == 1 ? "line" : "lines", why.c_str());
   }
-  return listed_people();
+  // One person once, however the lines write the name and the date.
+  std::vector<Person> once;
+  for (const Person& p : listed_people()) {
+    bool seen = false;
+    for (const Person& q : once) seen = seen || same_person(p, q);
+    if (seen) continue;
+    once.push_back(p);
+    std::string numbers;
+    int count = 0;
+    for (const ArchiveLine& line : lines) {
+      Person other;
+      if (line.outcome == LineOutcome::taken && person_of_entry(line.text, &other) && same_person(p, other)) {
+        numbers += (numbers.empty() ? "" : ", ") + std::to_string(line.number);
+        ++count;
+      }
+    }
+    if (count > 1) {
+      std::fprintf(stderr, "ondara: warning: %s: lines %s are one person, %s, %s: listed once\n", path.c_str(),
+                   numbers.c_str(), shown_text(name_key(p.name)).c_str(), date_text(p.birth).c_str());
+    }
+  }
+  return once;
 }
 
 }  // namespace ondara_cli

@@ -41,8 +41,16 @@ std::vector<ArchiveLine> read_archive(const std::string& path, bool* reached_lim
 // Why an outcome other than taken leaves a line out, in a few words.
 const char* outcome_text(LineOutcome outcome);
 
-// name_list's entries as people, in the list's order.
+// name_list's entries as people, in the list's order (the blanks before a comment are not
+// part of the date).
 std::vector<Person> listed_people();
+
+// Whether two people are one: the same name (blanks around it and runs of blanks aside) and
+// the same birth date, however either is written.
+bool same_person(const Person& a, const Person& b);
+// The person an entry text "Name,date" names (the date as the program reads it); false when
+// it names none.
+bool person_of_entry(const std::string& entry, Person* person);
 
 // Code page 437 text (as the archive holds it) as UTF-8, and UTF-8 as code page 437 (false
 // when a character has no code page 437 code, or the text is not UTF-8).

@@ -882,3 +882,58 @@ TEST(ondara_archive, a_missing_users_archive_suggests_archive_add) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("ondara archive add \"Name,dd-mm-yyyy\" makes it"), std::string::npos) << r.err;
 }
+
+// One person once: the same name and birth date however either is written.
+TEST(ondara_archive, one_person_once_however_written) {
+  Folder f;
+  const std::string archive =
+      "Rossi Mario,15-01-1960\n"       // line 1
+      "Bianchi Anna,3-7-1972 ; sister\n"
+      "Rossi  Mario ,15/1/1960\n"      // line 3: the same person, other blanks and separators
+      "Rossi Mario,15 gen 1960 ; again\n"  // line 4: and again
+      "Rossi Mario,2-2-1990\n";        // another Rossi Mario
+  write_file(f.path / "NOMI.RTM", archive);
+  for (const char* entry : {"Rossi Mario,15-1-1960", "Rossi Mario , 15-01-1960", "Bianchi Anna,03-07-1972"}) {
+    const Result add = run(f.path, {"archive", "add", entry});
+    EXPECT_EQ(add.status, 1) << entry;
+    EXPECT_NE(add.err.find("is already in NOMI.RTM"), std::string::npos) << add.err;
+  }
+  EXPECT_EQ(read_file(f.path / "NOMI.RTM"), archive);
+
+  // The whole-archive commands list the person once and name the lines.
+  const Result today = run(f.path, {"today", "--date", "1-3-1994", "--sort", "name"});
+  ASSERT_EQ(today.status, 0) << today.err;
+  ASSERT_EQ(today.lines.size(), 4u) << today.out;  // Bianchi Anna, Rossi Mario twice (two births)
+  EXPECT_NE(today.err.find("lines 1, 3, 4 are one person, Rossi Mario, 15-1-1960: listed once"), std::string::npos)
+      << today.err;
+  // No calendar holds one UID twice.
+  const Result cal = run(f.path, {"calendar", "--everyone", "--from", "1-1-2027", "--to", "31-12-2027"});
+  ASSERT_EQ(cal.status, 0) << cal.err;
+  std::set<std::string> uids;
+  size_t events = 0;
+  for (size_t at = cal.out.find("\nUID:"); at != std::string::npos; at = cal.out.find("\nUID:", at + 1), ++events) {
+    uids.insert(cal.out.substr(at, cal.out.find('\n', at + 1) - at));
+  }
+  EXPECT_GT(events, 0u);
+  EXPECT_EQ(uids.size(), events);
+
+  // --person: the date as read, not its text; a name unique ignoring case.
+  const struct {
+    const char* person;
+    int status;
+    const char* first_row;
+  } lookups[] = {{"Rossi Mario,15-1-1960", 0, "1960-01-15,"}, {"Rossi Mario,1960-01-15", 0, "1960-01-15,"},
+                 {"Rossi Mario,2-2-1990", 0, "1990-02-02,"},  {"bianchi anna", 0, "1972-07-03,"},
+                 {"Bianchi Anna,3-7-1972", 0, "1972-07-03,"}, {"rossi mario", 1, ""},
+                 {"Rossi Mario", 1, ""}};
+  for (const auto& l : lookups) {
+    const Result t = run(f.path, {"table", "--person", l.person, "--from", "1-1-1950", "--to", "1-1-2000"});
+    EXPECT_EQ(t.status, l.status) << l.person << ": " << t.err;
+    if (l.status == 0) {
+      ASSERT_GE(t.lines.size(), 2u) << l.person;
+      EXPECT_EQ(t.lines[1].rfind(l.first_row, 0), 0u) << l.person << ": " << t.lines[1];
+    } else {
+      EXPECT_NE(t.err.find("more than one person"), std::string::npos) << t.err;
+    }
+  }
+}
