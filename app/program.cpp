@@ -11,6 +11,7 @@
 #include "app/screens.h"
 #include "app/toolbar.h"
 #include "archive/names.h"
+#include "editions/texts.h"
 #include "platform/graphics/graphics.h"
 #include "platform/host.h"
 #include "toolkit/draw.h"
@@ -18,9 +19,6 @@
 
 namespace {
 
-// Places of the name and the birth date in the information box.
-constexpr int kNameX = 245, kNameY = 400;
-constexpr int kBirthDateX = 270, kBirthDateY = 420;
 
 // Draws the main screen again after a setup dialog that had no save-under.
 void redraw_main_screen(ProgramState& state) {
@@ -43,35 +41,10 @@ class PrintKeyRegistration {
 
 }  // namespace
 
-ProgramState::ProgramState(const ProgramOptions& options) : program_options(options) {
-  chart_day_count = options.count;
-}
+ProgramState::ProgramState() : ProgramState(edition_texts, ProgramOptions{}) {}
 
-void take_over_entry(ProgramState& state) {
-  char (&entry_text)[40] = state.entry_text;
-  const char* const name_text = state.name_text;
-  const char* const birth_date_text = state.birth_date_text;
-  const int16_t kind = classify_entry(entry_text);
-  if (kind != entry_not_acceptable) {
-    setviewport(0, 0, 639, 479, 1);
-    settextjustify(0, 2);
-    setcolor(LIGHTGRAY);  // erase the texts shown so far in the colour of the box
-    outtextxy(kNameX, kNameY, name_text);
-    outtextxy(kBirthDateX, kBirthDateY, birth_date_text);
-    extract_birth_date(state, entry_text);
-    setcolor(BLUE);
-    outtextxy(kBirthDateX, kBirthDateY, birth_date_text);
-    if (kind == entry_name_and_date) {
-      extract_name(state, entry_text);
-      outtextxy(kNameX, kNameY, name_text);
-      add_name_entry(state.name_list, entry_text);
-    }
-    std::strcpy(state.last_entry_text, entry_text);
-  } else {
-    std::strcpy(entry_text, state.last_entry_text);
-  }
-  state.entry_changed = 0;
-}
+ProgramState::ProgramState(const ProgramOptions& options) : ProgramState(edition_texts, options) {}
+
 
 int run_ondara(ProgramState& state) {
   const PrintKeyRegistration print_key(state);
@@ -81,7 +54,7 @@ int run_ondara(ProgramState& state) {
     load_archive_from(state.name_list, state.program_options.archive.c_str());
   }
   start_graphics();
-  show_splash(state.mouse_regs);
+  show_splash(state.mouse_regs, *state.texts);
   draw_main_screen(state);
   start_mouse(state.mouse_regs, 0);
 

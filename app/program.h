@@ -4,13 +4,9 @@
 // default options on a state record of its own.
 #pragma once
 
+#include "app/information_box.h"
 #include "app/options.h"
 #include "app/state.h"
-
-// Takes over state.entry_text after the archive dialog changed it: shows the accepted name
-// and birth date in blue in the information box and adds a named entry to the name list, or
-// puts back the last accepted entry. Clears entry_changed.
-void take_over_entry(ProgramState& state);
 
 // The program on a fresh state record (its options set): start-up, the main loop and
 // shutdown; returns the exit status 0 (the failures end it through exit_program). Run it

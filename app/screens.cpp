@@ -50,29 +50,29 @@ void draw_panel(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int strip_colour
 }
 
 // The day numbers 1 to 31, each centred on its cell by its own width.
-void draw_day_numbers() {
+void draw_day_numbers(const EditionTexts& texts) {
   char text[8];
   for (int d = 1; d <= 31; ++d) {
-    std::snprintf(text, sizeof text, edition_texts.day_number_format, d);
+    std::snprintf(text, sizeof text, texts.day_number_format, d);
     const int w = textwidth(text);
     draw_text_at(static_cast<int16_t>((d - 1) * 18 + 53 - w / 2), 216, kSmallFont, 4, kEngraved,
                  YELLOW, text);
   }
 }
 
-void draw_toolbar() {
+void draw_toolbar(const EditionTexts& texts) {
   for (int b = 0; b < 6; ++b) {
     const Rect& r = toolbar[b].rect;
     if (b < 2) {
-      draw_big_button(r.x1, r.y1, r.x2, r.y2, BLUE, toolbar[b].label);
+      draw_big_button(r.x1, r.y1, r.x2, r.y2, BLUE, toolbar_label(texts, static_cast<int16_t>(b)));
     } else {
-      draw_button(r.x1, r.y1, r.x2, r.y2, toolbar[b].label);
+      draw_button(r.x1, r.y1, r.x2, r.y2, toolbar_label(texts, static_cast<int16_t>(b)));
     }
   }
 }
 
 // The information box, its labels and the sunken forecast field.
-void draw_information_box() {
+void draw_information_box(const EditionTexts& texts) {
   setviewport(0, 0, 639, 479, 1);
   setcolor(YELLOW);
   rectangle(180, 390, 460, 460);
@@ -81,28 +81,31 @@ void draw_information_box() {
   setcolor(CYAN);
   line(459, 391, 459, 459);
   line(459, 459, 181, 459);
-  draw_text_at(200, 400, kBitmapFont, 1, kShadowed, LIGHTGREEN, edition_texts.label_name);
-  draw_text_at(200, 420, kBitmapFont, 1, kShadowed, LIGHTGREEN, edition_texts.label_birth_date);
-  draw_text_at(200, 440, kBitmapFont, 1, kShadowed, LIGHTGREEN, edition_texts.label_forecast);
-  draw_text_at(500, 390, kBitmapFont, 1, kShadowed, LIGHTBLUE, edition_texts.label_chart_date);
+  draw_text_at(200, 400, kBitmapFont, 1, kShadowed, LIGHTGREEN, texts.label_name);
+  draw_text_at(200, 420, kBitmapFont, 1, kShadowed, LIGHTGREEN, texts.label_birth_date);
+  draw_text_at(200, 440, kBitmapFont, 1, kShadowed, LIGHTGREEN, texts.label_forecast);
+  draw_text_at(500, 390, kBitmapFont, 1, kShadowed, LIGHTBLUE, texts.label_chart_date);
   const Rect& f = screen_field_rects[0];
   draw_bevel_box(f.x1, f.y1, f.x2, f.y2, 0);
 }
 
 }  // namespace
 
-void show_splash(MouseRegs& mouse_regs) {
+void draw_splash(const EditionTexts& texts) {
   draw_background_grid(BLUE);
-  draw_text_at(100, 80, kTriplexFont, 5, kShadowed, YELLOW, edition_texts.product_name);
-  draw_text_at(320, 94, kBitmapFont, 1, kShadowed, LIGHTGREEN, edition_texts.subtitle);
+  draw_text_at(100, 80, kTriplexFont, 5, kShadowed, YELLOW, texts.product_name);
+  draw_text_at(320, 94, kBitmapFont, 1, kShadowed, LIGHTGREEN, texts.subtitle);
   draw_opening_window(60, 280, 580, 460, LIGHTGRAY);
-  draw_text_centred(10, kTriplexFont, 3, kEngraved, WHITE, edition_texts.maker_line);
-  draw_text_centred(50, kSmallFont, 5, kShadowed, YELLOW, edition_texts.address_line_1);
-  draw_text_centred(75, kSmallFont, 5, kShadowed, YELLOW, edition_texts.address_line_2);
+  draw_text_centred(10, kTriplexFont, 3, kEngraved, WHITE, texts.maker_line);
+  draw_text_centred(50, kSmallFont, 5, kShadowed, YELLOW, texts.address_line_1);
+  draw_text_centred(75, kSmallFont, 5, kShadowed, YELLOW, texts.address_line_2);
   draw_bevel_box(81, 408, 558, 440, 0);
-  draw_text_centred(6, kSmallFont, 6, kEngraved, WHITE, edition_texts.banner);
-  draw_big_button(kOkX1, kOkY1, kOkX2, kOkY2, BLUE, edition_texts.ok_label);
+  draw_text_centred(6, kSmallFont, 6, kEngraved, WHITE, texts.banner);
+  draw_big_button(kOkX1, kOkY1, kOkX2, kOkY2, BLUE, texts.ok_label);
+}
 
+void show_splash(MouseRegs& mouse_regs, const EditionTexts& texts) {
+  draw_splash(texts);
   start_mouse(mouse_regs, 0);
   mouse_regs.ax = 4;
   mouse_regs.cx = (kOkX1 + kOkX2) / 2;
@@ -120,37 +123,38 @@ void show_splash(MouseRegs& mouse_regs) {
   }
 
   hide_pointer();
-  draw_big_button_down(kOkX1, kOkY1, kOkX2, kOkY2, BLUE, edition_texts.ok_label);
+  draw_big_button_down(kOkX1, kOkY1, kOkX2, kOkY2, BLUE, texts.ok_label);
   delay(800);
 }
 
 void draw_main_screen(ProgramState& state) {
+  const EditionTexts& texts = *state.texts;
   const Settings& settings = state.settings;
   const SystemDate today = system_date();
   std::snprintf(state.forecast_edit_buffer, sizeof state.forecast_edit_buffer,
-                edition_texts.forecast_preset_format, today.day,
+                texts.forecast_preset_format, today.day,
                 today.month, today.year);
 
   draw_tunnel_frame(BLUE);
   draw_bevel_box(120, 10, 530, 50, 1);
-  draw_text_centred(6, kTriplexFont, 2, kEngraved, WHITE, edition_texts.title_line);
+  draw_text_centred(6, kTriplexFont, 2, kEngraved, WHITE, texts.title_line);
   draw_opening_frame(10, 60, 630, 470);
   draw_day_row();
   settextstyle(kSmallFont, 0, 4);
 
-  draw_panel(40, 80, 601, 210, CYAN, edition_texts.monthly_panel_title);
+  draw_panel(40, 80, 601, 210, CYAN, texts.monthly_panel_title);
   setcolor(BLACK);
-  outtextxy(65, 13, edition_texts.legend_physical);
-  outtextxy(192, 13, edition_texts.legend_emotional);
-  outtextxy(317, 13, edition_texts.legend_mental);
+  outtextxy(65, 13, texts.legend_physical);
+  outtextxy(192, 13, texts.legend_emotional);
+  outtextxy(317, 13, texts.legend_mental);
 
-  draw_panel(40, 250, 601, 380, LIGHTBLUE, edition_texts.general_panel_title);
+  draw_panel(40, 250, 601, 380, LIGHTBLUE, texts.general_panel_title);
   setcolor(colour_code(settings.general_colour));
-  outtextxy(82, 13, edition_texts.legend_general);
+  outtextxy(82, 13, texts.legend_general);
 
-  draw_day_numbers();
-  draw_toolbar();
-  draw_information_box();
+  draw_day_numbers(texts);
+  draw_toolbar(texts);
+  draw_information_box(texts);
   draw_legend_dots(settings);
   // The panels are empty again: the next draw command must draw even for the same dates.
   forget_last_charted_dates(state);

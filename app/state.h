@@ -11,10 +11,13 @@
 #include "app/toolbar_tables.h"
 #include "archive/names.h"
 #include "charts/charts.h"
+#include "editions/texts.h"
 #include "setup/dialog.h"
 #include "toolkit/mouse.h"
 
 struct ProgramState : ArchiveState, SetupState, ChartState, FieldBuffers {
+  // The edition's texts the screens are drawn in.
+  const EditionTexts* texts = nullptr;
   // The options the program was started with.
   ProgramOptions program_options;
   // The record every poller passes to the mouse driver; ax is 3 after start_mouse.
@@ -34,9 +37,12 @@ struct ProgramState : ArchiveState, SetupState, ChartState, FieldBuffers {
   // The pictures of the screen that the web page's print key offered so far.
   int pictures_offered = 0;
 
-  ProgramState() = default;
-  // A program started with these options (the charts' day count among them).
+  // A program of the linked edition, with the default options or with these (the charts' day
+  // count among them).
+  ProgramState();
   explicit ProgramState(const ProgramOptions& options);
+  // A program drawn in these texts, with these options.
+  ProgramState(const EditionTexts& edition, const ProgramOptions& options);
   ProgramState(const ProgramState&) = delete;
   ProgramState& operator=(const ProgramState&) = delete;
 };

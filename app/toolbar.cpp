@@ -36,8 +36,6 @@ enum : int16_t { kMonthBack = 0, kMonthForward = 1, kDraw = 2, kSetup = 3, kExit
 // Ticks of the 18.2 Hz clock per 1/50 second.
 constexpr double kTicksPerFiftieth = 0.364;
 
-// Place of the accepted forecast date on the main screen.
-constexpr int kForecastX = 60, kForecastY = 388;
 
 // The screen area under the setup dialog, with its shadow.
 constexpr int kSetupX1 = 100, kSetupY1 = 100, kSetupX2 = 392, kSetupY2 = 422;
@@ -127,7 +125,7 @@ void run_command(ProgramState& state, int16_t b) {
         platform::say_why(edition_texts.why_draw);  // nothing to draw: say why
       }
       hide_pointer();
-      draw_charts(state, state.settings, state.birth_date_text);
+      draw_charts(state, state.settings, state.birth_date_text, *state.texts);
       show_pointer();
       break;
     }
@@ -151,12 +149,12 @@ void command_button(ProgramState& state, int16_t b) {
   const MouseRegs& mouse_regs = state.mouse_regs;
   const Rect& r = toolbar[b].rect;
   hide_pointer();
-  draw_button_down(r.x1, r.y1, r.x2, r.y2, toolbar[b].label);  // and its 200 ms pause
+  draw_button_down(r.x1, r.y1, r.x2, r.y2, toolbar_label(*state.texts, b));  // and its 200 ms pause
   show_pointer();
   wait_for_release(state.mouse_regs);
   if (hit_toolbar_button(mouse_regs.cx, mouse_regs.dx) == b) run_command(state, b);
   hide_pointer();
-  draw_button(r.x1, r.y1, r.x2, r.y2, toolbar[b].label);
+  draw_button(r.x1, r.y1, r.x2, r.y2, toolbar_label(*state.texts, b));
   show_pointer();
 }
 
@@ -214,22 +212,3 @@ void step_month_forward(ProgramState& state) {
   write_forecast(state.forecast_date_text, day, month, year);
 }
 
-void refresh_forecast_display(ProgramState& state) {
-  if (state.forecast_changed == 0) return;
-  state.forecast_changed = 0;
-  char (&forecast_date_text)[19] = state.forecast_date_text;
-  char (&shown_forecast_text)[19] = state.shown_forecast_text;
-  if (classify_entry(forecast_date_text) == entry_date_alone) {
-    hide_pointer();
-    setviewport(0, 0, 639, 479, 1);
-    settextjustify(0, 2);
-    setcolor(LIGHTGRAY);  // erase the date shown so far in the colour of the frame
-    outtextxy(kForecastX, kForecastY, shown_forecast_text);
-    setcolor(YELLOW);
-    outtextxy(kForecastX, kForecastY, forecast_date_text);
-    show_pointer();
-    std::strcpy(shown_forecast_text, forecast_date_text);
-  } else {
-    std::strcpy(forecast_date_text, shown_forecast_text);
-  }
-}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "app/information_box.h"
 #include "app/state.h"
 
 // Waits in 1/50 s before the first, second, third and every further step of a held
@@ -16,6 +17,3 @@ void handle_toolbar_press(ProgramState& state);
 // date is left alone.
 void step_month_back(ProgramState& state);
 void step_month_forward(ProgramState& state);
-// Checks a changed forecast_date_text: a date alone is shown in yellow at (60,388),
-// anything else is replaced by the date shown there.
-void refresh_forecast_display(ProgramState& state);

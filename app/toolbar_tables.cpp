@@ -1,15 +1,13 @@
 // The toolbar and field tables and their hit tests.
 #include "app/toolbar_tables.h"
 
-#include "editions/texts.h"
-
 constinit const ToolbarButton toolbar[6] = {
-    {edition_texts.toolbar_labels[0], {40, 400, 100, 424}},   // <<
-    {edition_texts.toolbar_labels[1], {110, 400, 170, 424}},  // >>
-    {edition_texts.toolbar_labels[2], {40, 429, 170, 455}},   // draw
-    {edition_texts.toolbar_labels[3], {10, 15, 60, 45}},      // setup
-    {edition_texts.toolbar_labels[4], {580, 15, 630, 45}},    // exit
-    {edition_texts.toolbar_labels[5], {480, 430, 615, 455}},  // archive
+    {{40, 400, 100, 424}},   // <<
+    {{110, 400, 170, 424}},  // >>
+    {{40, 429, 170, 455}},   // draw
+    {{10, 15, 60, 45}},      // setup
+    {{580, 15, 630, 45}},    // exit
+    {{480, 430, 615, 455}},  // archive
 };
 
 constinit const ScreenField screen_fields[1] = {

@@ -4,11 +4,12 @@
 
 #include <cstdint>
 
+#include "editions/texts.h"
 #include "toolkit/rect.h"
 
-// One toolbar button: its label and its screen rectangle (edges included).
+// One toolbar button: its screen rectangle (edges included); its label is the edition's
+// toolbar label of the same index.
 struct ToolbarButton {
-  const char* label;
   Rect rect;
 };
 
@@ -25,8 +26,13 @@ struct ScreenField {
 };
 
 // The buttons by command index: 0 month back, 1 month forward, 2 draw, 3 setup, 4 exit,
-// 5 archive. Labels come from the edition's texts.
+// 5 archive.
 extern const ToolbarButton toolbar[6];
+
+// The label of button b in the edition's texts.
+inline const char* toolbar_label(const EditionTexts& texts, int16_t b) {
+  return texts.toolbar_labels[b];
+}
 
 // The fields: 0 the forecast date field (forecast_edit_buffer, 18 characters).
 extern const ScreenField screen_fields[1];

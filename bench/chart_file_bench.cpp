@@ -3,7 +3,8 @@
 // confirms the month and draws the chart, then ends (no picture written). Each benchmark
 // reports ms, its time per file, and x_draw, that time as a multiple of the baseline's.
 //
-// Targets (scripts/bench.sh checks them): each chart file well under 100 ms.
+// Targets (scripts/bench.sh checks them): each chart file well under 100 ms; the PNG, drawn in
+// this process, within 0.5x of the replay program drawing it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -67,7 +67,7 @@ void BM_draw_charts_new_month(benchmark::State& state) {
   measure(state, [] {
     std::strcpy(program().forecast_date_text, (turn++ & 1) ? "5-4-1994" : "5-3-1994");
     hide_pointer();
-    draw_charts(program(), program().settings, program().birth_date_text);
+    draw_charts(program(), program().settings, program().birth_date_text, *program().texts);
     show_pointer();
   });
 }
@@ -76,7 +76,7 @@ void BM_draw_charts_new_month(benchmark::State& state) {
 void BM_show_splash(benchmark::State& state) {
   measure(state, [] {
     platform::mouse_host_button(true);
-    show_splash(program().mouse_regs);
+    show_splash(program().mouse_regs, *program().texts);
     platform::mouse_host_button(false);
   });
 }

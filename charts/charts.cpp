@@ -60,14 +60,14 @@ void clear_chart(const int* polygon) {
 }
 
 // Draws (or, in the background colour, erases) count initials from weekday w on.
-void draw_initials(int16_t w, int16_t count, bool erase) {
+void draw_initials(const EditionTexts& texts, int16_t w, int16_t count, bool erase) {
   for (int i = 0; i < count; ++i) {
     if (erase) {
       setcolor(kBackground);
     } else {
       setcolor(w == kSundayIndex ? kSunday : kWeekday);
     }
-    outtextxy(kInitialsX + kDayWidth * i, kInitialsY, edition_texts.weekday_initials[w]);
+    outtextxy(kInitialsX + kDayWidth * i, kInitialsY, texts.weekday_initials[w]);
     w = static_cast<int16_t>((w + 1) % 7);
   }
 }
@@ -99,15 +99,16 @@ void write_chart_value_text(char (&chart_value_text)[30], DateYMD birth, DateYMD
 }
 
 // Draws the weekday initials of the month under the monthly chart, erasing the last row.
-void draw_weekday_row(ChartState& charts, DateYMD month_date, int16_t days) {
+void draw_weekday_row(ChartState& charts, const EditionTexts& texts, DateYMD month_date,
+                      int16_t days) {
   int16_t& last_label_weekday = charts.last_label_weekday;
   if (last_label_weekday != -1) {
-    draw_initials(last_label_weekday, charts.last_label_count, true);
+    draw_initials(texts, last_label_weekday, charts.last_label_count, true);
   }
   // 0 Thursday, 1 Friday, ... 3 Sunday, ... 6 Wednesday
   last_label_weekday = weekday_index(1, static_cast<int16_t>(month_date.month),
                                      static_cast<int16_t>(month_date.year));
-  draw_initials(last_label_weekday, days, false);
+  draw_initials(texts, last_label_weekday, days, false);
   charts.last_label_count = days;
 }
 
@@ -190,7 +191,8 @@ void plot_curve(int16_t count, const double* values) {
   }
 }
 
-void draw_charts(ChartState& charts, const Settings& settings, const char* birth_date_text) {
+void draw_charts(ChartState& charts, const Settings& settings, const char* birth_date_text,
+                 const EditionTexts& texts) {
   DateYMD (&last_charted_dates)[2] = charts.last_charted_dates;
   DateYMD birth{}, forecast{};
   if (!read_chart_dates(birth_date_text, charts.forecast_date_text, &birth, &forecast)) return;
@@ -205,7 +207,7 @@ void draw_charts(ChartState& charts, const Settings& settings, const char* birth
   write_chart_value_text(charts.chart_value_text, birth, forecast);
 
   const auto days = static_cast<int16_t>(days_in_month(forecast));
-  draw_weekday_row(charts, forecast, days);
+  draw_weekday_row(charts, texts, forecast, days);
 
   // Monthly chart: the three cycles, and their mean, the general efficiency, on the way.
   double (&cycle_values_buffer)[3][31] = charts.cycle_values_buffer;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/cycles.h"
+#include "editions/texts.h"
 #include "engine/dates.h"
 #include "setup/settings.h"
 
@@ -41,9 +42,11 @@ extern const int general_clear_polygon[10];
 
 // Charts the month of charts.forecast_date_text for the birth date of birth_date_text in the
 // settings' colours and grid style. Draws nothing when either text is not a date, or when both
-// dates equal the last charted ones. Leaves the general curve's viewport, the solid line style
+// dates equal the last charted ones. The weekday initials are the edition texts'. Leaves the
+// general curve's viewport, the solid line style
 // and left/top justification in force.
-void draw_charts(ChartState& charts, const Settings& settings, const char* birth_date_text);
+void draw_charts(ChartState& charts, const Settings& settings, const char* birth_date_text,
+                 const EditionTexts& texts);
 // Makes the next draw_charts draw even with the same two dates (the screen or the colours
 // changed since the last drawing).
 void forget_last_charted_dates(ChartState& charts);

@@ -2,7 +2,7 @@
 // dialog's colour title and its vertical grid title, which stand a little further on.
 #include "editions/texts.h"
 
-extern const EditionTexts edition_texts = {
+extern const EditionTexts english_texts = {
     // Splash screen.
     "Ondara",
     "Biorhythm Calculus.",

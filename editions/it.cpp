@@ -1,7 +1,7 @@
 // The Italian edition's texts.
 #include "editions/texts.h"
 
-extern const EditionTexts edition_texts = {
+extern const EditionTexts italian_texts = {
     // Splash screen.
     "Ondara",
     "Calcolo di Bioritmi.",

@@ -76,4 +76,8 @@ struct EditionTexts {
 };
 
 // The texts of the edition this program was built with.
-extern const EditionTexts edition_texts;
+// The two editions' tables.
+extern const EditionTexts italian_texts;
+extern const EditionTexts english_texts;
+// The edition a program is linked with (ondara_edition_it or ondara_edition_en): one of them.
+extern const EditionTexts& edition_texts;

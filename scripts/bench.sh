@@ -5,7 +5,8 @@
 #     Benchmark, bench/program_bench.cpp): the main screen, the charts of a new month, the
 #     splash without its pauses, the archive and the setup dialog with their save-unders;
 #   - chart files (bench/chart_file_bench.cpp): the PNG and the PDF chart, each in ms and as a
-#     multiple of the program drawing the same chart (the replay program) in the same run;
+#     multiple of the program drawing the same chart (the replay program) in the same run, the
+#     PNG within 0.5x of it;
 #   - the English window program under an X server of its own (bench/window_probe.cpp): the
 #     time from its start to the whole splash on the screen, its processor use and wake-ups a
 #     second (voluntary context switches of its threads) while it waits on the splash, the
@@ -56,6 +57,9 @@ rows = [
     ("archive dialog open and close, x frame fill", ratio.get("BM_archive_dialog_open_and_close"), 5),
     ("setup dialog open and close, x frame fill", ratio.get("BM_setup_dialog_open_and_close"), 5),
     ("PNG chart file, ms", files.get("BM_chart_png_file", {}).get("ms"), 100),
+    # Drawn in the command's own process: at most half the time of the replay program drawing
+    # the same chart as a whole process (starting it is most of that).
+    ("  x the replay program drawing it", files.get("BM_chart_png_file", {}).get("x_draw"), 0.5),
     ("PDF chart file, ms", files.get("BM_chart_pdf_file", {}).get("ms"), 100),
     ("start-up to the whole splash, ms", float(probe["startup_ms"]), 200),
     ("idle on the main screen, % of one core", float(probe["idle_cpu_percent"]), 0.1),

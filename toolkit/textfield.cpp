@@ -55,8 +55,8 @@ void blink_until_key(int p, int y) {
 
 }  // namespace
 
-int16_t edit_text_field(const char* label, char* buffer, int16_t max_length, int16_t colour,
-                        int16_t x, int16_t y, int16_t label_mode) {
+void draw_text_field(const char* label, const char* buffer, int16_t max_length, int16_t colour,
+                     int16_t x, int16_t y, int16_t label_mode) {
   setviewport(0, 0, getmaxx(), getmaxy(), 1);
   settextstyle(0, 0, 1);
   settextjustify(0, 2);
@@ -77,6 +77,16 @@ int16_t edit_text_field(const char* label, char* buffer, int16_t max_length, int
   setcolor(DARKGRAY);
   line(x - 6, y + 10, x - 6, y - 6);
   line(x - 6, y - 6, r, y - 6);
+}
+
+void blank_cursor_cell(int16_t x, int16_t y) {
+  draw_cell(x, y, BLACK, kCursorGlyph);
+  draw_cell(x, y, LIGHTGRAY, kEraserGlyph);
+}
+
+int16_t edit_text_field(const char* label, char* buffer, int16_t max_length, int16_t colour,
+                        int16_t x, int16_t y, int16_t label_mode) {
+  draw_text_field(label, buffer, max_length, colour, x, y, label_mode);
 
   int16_t n = static_cast<int16_t>(std::strlen(buffer));
   int p = x + 8 * n;

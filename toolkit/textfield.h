@@ -10,6 +10,12 @@
 // Returns the final length (more than max_length only when the text was longer at the start).
 int16_t edit_text_field(const char* label, char* buffer, int16_t max_length, int16_t colour,
                         int16_t x, int16_t y, int16_t label_mode);
+// What edit_text_field draws when it opens, before it waits for keys: the label, the text of
+// buffer in the colour and the field's frame.
+void draw_text_field(const char* label, const char* buffer, int16_t max_length, int16_t colour,
+                     int16_t x, int16_t y, int16_t label_mode);
+// The cursor cell at screen pixel (x, y) blanked, as the field leaves it when a key comes.
+void blank_cursor_cell(int16_t x, int16_t y);
 // Waits for a key without echo: its code 1..255, or 1000 plus the second code of an extended key.
 int16_t read_key();
 // Discards every key that is waiting.

@@ -1,17 +1,17 @@
 #include "tools/chart_file.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <sstream>
 
+#include "app/chart_screen.h"
+#include "archive/names.h"
+#include "editions/texts.h"
+#include "platform/display/frame.h"
 #include "platform/display/picture_file.h"
-#include "platform/hosts/child_process.h"
 
 namespace fs = std::filesystem;
 
@@ -20,8 +20,6 @@ namespace {
 
 // The longest entry text the archive dialog's line takes.
 constexpr size_t kEntryMaxLength = 33;
-// How long the replay program may take to draw a chart.
-constexpr int kRenderTimeoutMs = 30000;
 
 struct ColourName {
   const char* name;
@@ -75,59 +73,7 @@ void setup_clicks(const Settings& want, std::ostringstream& s) {
   s << "# Save\nclick 320 400\nwait 600\n";
 }
 
-// Runs the replay program on the script; false with the reason when it does not end the
-// script as planned.
-bool run_replay(const Request& r, const fs::path& folder, const std::string& script,
-                std::string* why) {
-  platform::ChildRun run;
-  run.argv = {fs::absolute(r.replay_program).string()};
-  if (r.count == DayCount::calendar) run.argv.insert(run.argv.end(), {"--count", "calendar"});
-  run.argv.push_back(script);
-  // The script names its files relative to the drawing's folder, which it runs in.
-  run.folder = folder.string();
-  run.timeout_ms = kRenderTimeoutMs;
-  run.merge_error = true;
-  const platform::ChildResult result = platform::run_child(run);
-  if (result.spawn_error != 0) {
-    *why = "cannot run " + r.replay_program + ": " + std::strerror(result.spawn_error);
-    return false;
-  }
-  if (result.timed_out) {
-    *why = "the program took too long to draw the chart";
-    return false;
-  }
-  const std::string& log = result.out;
-  if (result.exit_status != 0 || log.find("end of script") == std::string::npos) {
-    std::string last = log;
-    while (!last.empty() && last.back() == '\n') last.pop_back();
-    last = last.substr(last.rfind('\n') == std::string::npos ? 0 : last.rfind('\n') + 1);
-    *why = "the program did not draw the chart" + (last.empty() ? std::string() : " (" + last + ")");
-    return false;
-  }
-  return true;
-}
-
-// The temporary folder of one drawing, removed when it goes.
-struct TempFolder {
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "ondara-chart-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
-
 Outcome failure(int status, const std::string& message) { return Outcome{status, message}; }
-
-bool read_file(const fs::path& path, std::vector<uint8_t>* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 }  // namespace
 
@@ -256,21 +202,36 @@ Outcome write_chart(const Request& r) {
                           "plain ASCII characters); name the person with --person instead");
       }
     }
-    TempFolder temp;
-    if (temp.path.empty()) return failure(1, "cannot make a temporary folder");
-    // Every file of the drawing is in its folder under a name of ours, so that no path given
-    // by the user ever stands in the script.
-    const std::string shot_name = kind == Kind::pcx ? "chart.pcx" : "chart.png";
-    const fs::path shot = temp.path / shot_name;
-    if (!r.archive.empty() && r.list_index >= 0) {
-      std::error_code copy_error;
-      fs::copy_file(r.archive, temp.path / "NOMI.RTM", copy_error);
-      if (copy_error) return failure(1, "cannot read " + r.archive + ": " + copy_error.message());
+    ChartScreen screen;
+    screen.entry = typed ? (r.name.empty() ? r.birth_text : r.name + "," + r.birth_text) : "";
+    if (!typed) {
+      NameList list;
+      const ArchiveOpen opened = load_archive_from(list, r.archive.c_str());
+      if (opened != ArchiveOpen::opened) {
+        return failure(1, "cannot read " + r.archive + (opened == ArchiveOpen::not_a_file
+                                                            ? ": not a regular file"
+                                                            : ": " + std::string(std::strerror(ENOENT))));
+      }
+      if (r.list_index >= list.count) {
+        return failure(1, r.archive + " lists no person at place " + std::to_string(r.list_index + 1));
+      }
+      screen.entry = list.entries[r.list_index];
     }
-    std::ofstream(temp.path / "chart.script") << screen_script(r, shot_name);
-    std::string why;
-    if (!run_replay(r, temp.path, "chart.script", &why)) return failure(1, why);
-    if (!read_file(shot, &bytes) || bytes.empty()) return failure(1, "the program wrote no picture");
+    screen.month = r.month;
+    screen.count = r.count;
+    screen.settings = r.settings;
+    if (!draw_chart_screen(screen, r.language == SheetLanguage::it ? italian_texts : english_texts)) {
+      return failure(1, "the program did not draw the chart of '" + screen.entry + "'");
+    }
+    const uint8_t* frame = platform::frame_pixels();
+    const std::vector<uint8_t> picture =
+        r.scale == 1 ? std::vector<uint8_t>(frame, frame + platform::kFramePixels)
+                     : platform::enlarge_picture(frame, platform::kFrameWidth,
+                                                 platform::kFrameHeight, r.scale);
+    const int width = platform::kFrameWidth * r.scale, height = platform::kFrameHeight * r.scale;
+    bytes = kind == Kind::pcx ? platform::encode_pcx(picture.data(), width, height)
+                              : platform::encode_indexed_png(picture.data(), width, height);
+    if (bytes.empty()) return failure(1, "cannot encode the picture");
   }
   const int err = platform::save_file_whole(r.out.c_str(), bytes, r.force);
   if (err == EEXIST) return failure(1, r.out + " exists (--force writes over it)");

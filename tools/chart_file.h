@@ -1,12 +1,13 @@
 // Chart files: one person's month as the picture the window shows after Draw (PNG or PCX,
-// drawn by the program itself on the scripted virtual PC, through the replay program of the
-// edition asked for) or as the printable sheet (PDF or SVG, charts/sheet.h), written whole
-// or not at all. What `ondara chart` does; the command line is read elsewhere.
+// drawn in this process by the program's own drawing, app/chart_screen.h, in the edition asked
+// for; the program linking this brings a host, the scripted PC's) or as the printable sheet
+// (PDF or SVG, charts/sheet.h), written whole or not at all. What `ondara chart` does; the
+// command line is read elsewhere.
 //
 // Usage:
 //   chart_file::Request r;
 //   r.out = "march.png"; r.birth = {1960, 1, 15}; r.birth_text = "15-1-1960";
-//   r.month = {1994, 3, 1}; r.replay_program = chart_file::replay_program_beside(argv0, r.language);
+//   r.month = {1994, 3, 1};
 //   chart_file::Outcome o = chart_file::write_chart(r);   // o.status 0, or 1 / 2 with o.message
 #pragma once
 
@@ -49,7 +50,7 @@ struct Request {
   Settings settings{};             // grid style and colours (the defaults unless asked)
   int scale = 1;                   // picture enlargement, 1..16
   Paper paper = Paper::a4;         // sheet paper
-  std::string replay_program;      // the edition's replay program, for pictures
+  std::string replay_program;      // the edition's replay program: screen_script's runner only
 };
 
 // How writing went: status 0, or 2 (a wrong request) or 1 (input or output) with a one-line
@@ -62,8 +63,8 @@ struct Outcome {
 // Writes the chart file of the request.
 Outcome write_chart(const Request& request);
 
-// The replay script that draws the request's chart on the virtual PC and shoots it into
-// shot_path, run in a folder that holds the request's archive as NOMI.RTM: the splash left, the person picked from the archive list or typed into the
+// The replay script that draws the request's chart on the virtual PC, clicking through the
+// program, and shoots it into shot_path (what the pictures are compared with), run in a folder that holds the request's archive as NOMI.RTM: the splash left, the person picked from the archive list or typed into the
 // archive dialog, the grid and colours set in the setup dialog, today's date (the month's
 // date) confirmed in the forecast field, Draw.
 std::string screen_script(const Request& request, const std::string& shot_path);

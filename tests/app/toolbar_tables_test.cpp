@@ -45,7 +45,7 @@ TEST(hit_screen_field, forecast_field_with_its_edges) {
 TEST(toolbar, labels_of_the_edition) {
   // Linked with the Italian edition.
   const char* labels[6] = {"<<", ">>", "Traccia", "SetUp", "Esci!", "DATI"};
-  for (int i = 0; i < 6; i++) EXPECT_STREQ(toolbar[i].label, labels[i]) << "button " << i;
+  for (int i = 0; i < 6; i++) EXPECT_STREQ(toolbar_label(edition_texts, i), labels[i]) << "button " << i;
 }
 
 TEST(screen_fields, forecast_field_edits_its_buffer) {

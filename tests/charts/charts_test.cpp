@@ -9,6 +9,7 @@
 
 #include "archive/names.h"
 #include "charts/charts.h"
+#include "editions/texts.h"
 #include "platform/display/frame.h"
 #include "platform/graphics/graphics.h"
 #include "platform/hosts/script/script_host.h"
@@ -42,7 +43,7 @@ int16_t& last_label_weekday = under_test.charts.last_label_weekday;
 int16_t& last_label_count = under_test.charts.last_label_count;
 
 // The charts' calls on that state.
-void draw_charts() { ::draw_charts(under_test.charts, settings, birth_date_text); }
+void draw_charts() { ::draw_charts(under_test.charts, settings, birth_date_text, edition_texts); }
 void forget_last_charted_dates() { ::forget_last_charted_dates(under_test.charts); }
 void draw_legend_dots() { ::draw_legend_dots(settings); }
 
