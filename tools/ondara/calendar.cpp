@@ -63,7 +63,10 @@ void run_calendar(CalendarArguments& a) {
   } else {
     people.push_back(read_person("BIRTH", a.birth, a.person, o));
     range = from_birth(range, people[0].birth);
-    if (!a.name.empty()) people[0].name = a.name;
+    if (!a.name.empty()) {
+      check_name("--name", a.name);
+      people[0].name = a.name;
+    }
   }
   const bool it = o.language == Language::it;
 

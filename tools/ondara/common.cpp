@@ -258,6 +258,27 @@ DateYMD read_date(const std::string& option, const std::string& text) {
   return DateYMD{year, month, day};
 }
 
+void check_name(const std::string& option, const std::string& name) {
+  for (size_t i = 0; i < name.size();) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c < 0x20 || c == 0x7F) {
+      usage_error(option + ": \"" + shown_text(name) + "\" holds a control character (" +
+                  shown_text(name.substr(i, 1)) + ")");
+    }
+    size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 2 && c < 0xC2) length = 0;  // an overlong form
+    bool whole = length > 0 && i + length <= name.size();
+    for (size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(name[i + k]) & 0xC0) == 0x80;
+    if (!whole) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", c);
+      usage_error(option + ": the name holds bytes that are not UTF-8 (" + hex + " at byte " + std::to_string(i + 1) +
+                  ")");
+    }
+    i += length;
+  }
+}
+
 std::string shown_text(std::string_view text) {
   std::string shown;
   for (unsigned char c : text) {

@@ -91,6 +91,9 @@ int16_t weekday_of(DateYMD date);
 // ISO 8601 (1960-01-15), dots (15.01.1960), English month names or abbreviations
 // (15 May 1994, 15 DEC 1994); a usage_error names the option and lists the forms.
 DateYMD read_date(const std::string& option, const std::string& text);
+// A name given on the command line checked: a usage_error naming the option when it holds a
+// control character or bytes that are not UTF-8.
+void check_name(const std::string& option, const std::string& name);
 // A text as messages show it: control bytes escaped (\x1b), never raw.
 std::string shown_text(std::string_view text);
 // Today, the system date as the window programs read it (local time).

@@ -382,6 +382,10 @@ TEST(ondara, bad_input_statuses_and_messages) {
       {{"archive", "add", "Rossi Mario,15-1-1960"}, 1, "already in NOMI.RTM"},
       {{"archive", "add", "A very long name indeed,1-1-1990"}, 2, "longer than the 30 characters"},
       {{"archive", "add", "Semi;colon,1-1-1990"}, 2, "\";\""},
+      {{"calendar", "15-1-1960", "--from", "1-1-2027", "--to", "31-1-2027", "--name", "Bell\x07"}, 2,
+       "--name: \"Bell\\x07\" holds a control character (\\x07)"},
+      {{"calendar", "15-1-1960", "--from", "1-1-2027", "--to", "31-1-2027", "--name", "A \xFF\xFE"}, 2,
+       "--name: the name holds bytes that are not UTF-8 (0xFF at byte 3)"},
       {{"nothing"}, 2, "nothing"},
   };
   for (const auto& c : cases) {
