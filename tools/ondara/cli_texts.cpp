@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,9 +49,33 @@ std::string fill(const char* text, const std::vector<std::string>& arguments) {
 }
 
 struct ErrorPattern {
-  const char* english;  // CLI11's message, as a regular expression
-  const char* message;  // ours, marked for translation, its %s the expression's groups
+  const char* english;  // CLI11's message: '*' stands for any text and '#' for digits, both
+                        // kept for the message; '~' for digits not kept
+  const char* message;  // ours, marked for translation, its %s the pattern's kept parts
 };
+
+// Whether text matches pattern whole, each wildcard taking as much as it can (as a greedy
+// regular expression would); the kept parts go to parts. std::regex is not used: GCC 12
+// cannot build it warning-free with the sanitizers.
+bool match_pattern(const char* pattern, const char* text, std::vector<std::string>& parts) {
+  const char wildcard = *pattern;
+  if (wildcard == '\0') return *text == '\0';
+  if (wildcard != '*' && wildcard != '#' && wildcard != '~') {
+    return wildcard == *text && match_pattern(pattern + 1, text + 1, parts);
+  }
+  size_t longest = 0;
+  while (text[longest] != '\0' && (wildcard == '*' || (text[longest] >= '0' && text[longest] <= '9'))) {
+    ++longest;
+  }
+  const size_t shortest = wildcard == '*' ? 0 : 1;
+  const size_t before = parts.size();
+  for (size_t length = longest + 1; length-- > shortest;) {
+    if (wildcard != '~') parts.emplace_back(text, length);
+    if (match_pattern(pattern + 1, text + length, parts)) return true;
+    parts.resize(before);
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -76,20 +99,20 @@ void translate_cli_texts(CLI::App& app, const std::string& version) {
 
 std::string cli_error_text(const CLI::ParseError& error) {
   static const ErrorPattern kPatterns[] = {
-      {"The following argument was not expected: (.*)", N_("this argument was not expected: %s")},
-      {"The following arguments were not expected: (.*)", N_("these arguments were not expected: %s")},
+      {"The following argument was not expected: *", N_("this argument was not expected: %s")},
+      {"The following arguments were not expected: *", N_("these arguments were not expected: %s")},
       {"A subcommand is required", N_("a subcommand is required")},
-      {"(.*) is required", N_("%s is required")},
-      {"The value (.*) is not an allowed value for (.*)", N_("%2$s: %1$s is not an allowed value")},
-      {"Could not convert: (.*) = (.*)", N_("%s: %s cannot be read")},
-      {"(.*): too many inputs for a flag", N_("%s takes no value")},
-      {"(.*): Should be true/false or a number", N_("%s: true, false or a number")},
-      {"(.*): [0-9]+ required (.*) missing", N_("%s: a value (%s) is missing")},
-      {"Expected exactly ([0-9]+) arguments to (.*), got ([0-9]+)",
+      {"* is required", N_("%s is required")},
+      {"The value * is not an allowed value for *", N_("%2$s: %1$s is not an allowed value")},
+      {"Could not convert: * = *", N_("%s: %s cannot be read")},
+      {"*: too many inputs for a flag", N_("%s takes no value")},
+      {"*: Should be true/false or a number", N_("%s: true, false or a number")},
+      {"*: ~ required * missing", N_("%s: a value (%s) is missing")},
+      {"Expected exactly # arguments to *, got #",
        N_("%2$s takes exactly %1$s values, not %3$s")},
-      {"(.*) requires (.*)", N_("%s needs %s")},
-      {"(.*) excludes (.*)", N_("%s cannot go with %s")},
-      {"(.*) not found", N_("%s not found")},
+      {"* requires *", N_("%s needs %s")},
+      {"* excludes *", N_("%s cannot go with %s")},
+      {"* not found", N_("%s not found")},
   };
   std::string text = error.what();
   for (char& c : text) {
@@ -97,12 +120,8 @@ std::string cli_error_text(const CLI::ParseError& error) {
   }
   while (!text.empty() && text.back() == ' ') text.pop_back();
   for (const ErrorPattern& pattern : kPatterns) {
-    std::smatch found;
-    if (std::regex_match(text, found, std::regex(pattern.english))) {
-      std::vector<std::string> groups;
-      for (size_t i = 1; i < found.size(); ++i) groups.push_back(found[i].str());
-      return fill(_(pattern.message), groups);
-    }
+    std::vector<std::string> parts;
+    if (match_pattern(pattern.english, text.c_str(), parts)) return fill(_(pattern.message), parts);
   }
   return text;
 }

@@ -403,6 +403,25 @@ TEST(ondara, bad_input_statuses_and_messages) {
   }
 }
 
+// CLI11's own errors come out in our words with the parts they name.
+TEST(ondara, command_line_library_errors_name_their_parts) {
+  Folder f;
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"critical", "15-1-1960", "--next"}, "ondara: --next: a value (N) is missing"},
+      {{"critical", "15-1-1960", "--next", "x"}, "ondara: --next: x cannot be read"},
+      {{"table", "15-1-1960", "--month", "1-3-1994", "--frobnicate"}, "ondara: this argument was not expected: --frobnicate"},
+      {{"table", "15-1-1960", "--next", "x"}, "ondara: these arguments were not expected: x --next"},
+  };
+  for (const auto& c : cases) {
+    const Result r = run(f.path, c.args);
+    EXPECT_EQ(r.status, 2) << c.message << ": " << r.err;
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+  }
+}
+
 TEST(ondara, help_and_version) {
   Folder f;
   const Result version = run(f.path, {"--version"});
