@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,20 @@ void run_chart(ChartArguments& a) {
   }
   if (!a.colours.empty() && !chart_file::read_colours(a.colours, &r.settings, &why)) {
     usage_error("--colours: " + why);
+  }
+  // A curve in its grid's colour vanishes into the grid: drawn as asked, but said.
+  const struct {
+    const char* name;
+    ColourChoice curve, grid;
+  } curves[] = {{"physical", r.settings.physical_colour, r.settings.biorhythm_grid_colour},
+                {"emotional", r.settings.emotional_colour, r.settings.biorhythm_grid_colour},
+                {"mental", r.settings.mental_colour, r.settings.biorhythm_grid_colour},
+                {"general", r.settings.general_colour, r.settings.general_grid_colour}};
+  for (const auto& c : curves) {
+    if (colour_code(c.curve) == colour_code(c.grid)) {
+      std::fprintf(stderr, "ondara: warning: --colours: the %s curve has its grid's colour and is hard to see on it\n",
+                   c.name);
+    }
   }
   if (a.scale < 1 || a.scale > 16) usage_error("--scale: " + std::to_string(a.scale) + ": 1..16");
   if (a.paper == "a4") r.paper = Paper::a4;

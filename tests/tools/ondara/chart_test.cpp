@@ -73,6 +73,19 @@ TEST(ondara_chart, png_is_the_windows_picture_in_each_edition_and_count) {
   EXPECT_TRUE(pixels(folder.path / "chart.png") == reference(folder, ONDARA_REPLAY_EN, "original"));
 }
 
+TEST(ondara_chart, a_curve_in_its_grids_colour_is_warned_of) {
+  Folder folder;
+  // On a blue grid a blue physical curve vanishes; a red one does not.
+  const Result same = run(folder.path, {"chart", "15-1-1960", "--month", "1-3-1994", "--out", "a.svg", "--colours",
+                                        "physical=blue,grid=blue"});
+  ASSERT_EQ(same.status, 0) << same.err;
+  EXPECT_NE(same.err.find("warning: --colours: the physical curve has its grid's colour"), std::string::npos) << same.err;
+  const Result other = run(folder.path, {"chart", "15-1-1960", "--month", "1-3-1994", "--out", "b.svg", "--colours",
+                                         "physical=red,grid=blue"});
+  ASSERT_EQ(other.status, 0) << other.err;
+  EXPECT_EQ(other.err.find("physical curve"), std::string::npos) << other.err;
+}
+
 TEST(ondara_chart, sheet_reads_back_in_italian_on_letter_paper) {
   Folder folder;
   const Result r = run(folder.path, {"chart", "--person", "Rossi Mario", "--archive", kArchive, "--month",
