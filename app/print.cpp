@@ -13,7 +13,7 @@
 
 #include "charts/sheet.h"
 #include "platform/display/frame.h"
-#include "platform/display/picture_file.h"
+#include "platform/display/whole_file.h"
 #include "platform/hosts/child_process.h"
 #include "platform/hosts/print_key.h"
 
@@ -33,7 +33,7 @@ std::string why(int err) {
     case EROFS:
       return "the folder cannot be written";
     default:
-      return std::strerror(err);
+      return platform::whole_file_error(err);
   }
 }
 

@@ -24,7 +24,7 @@ test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xdotool x11-utils x11-apps xauth
   clang libclang-rt-14-dev clang-tidy clang-format
-  python3 desktop-file-utils locales po4a dbus python3-dbus python3-gi
+  python3 desktop-file-utils locales po4a dbus python3-dbus python3-gi acl
   emscripten chromium
   nlohmann-json3-dev libical-dev
   python3-icalendar python3-pandas jq poppler-utils imagemagick cups cups-client cups-bsd bash-completion

@@ -11,7 +11,7 @@
 #include "archive/names.h"
 #include "editions/texts.h"
 #include "platform/display/frame.h"
-#include "platform/display/picture_file.h"
+#include "platform/display/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -235,7 +235,7 @@ Outcome write_chart(const Request& r) {
   }
   const int err = platform::save_file_whole(r.out.c_str(), bytes, r.force);
   if (err == EEXIST) return failure(1, r.out + " exists (--force writes over it)");
-  if (err != 0) return failure(1, "cannot write " + r.out + ": " + std::strerror(err));
+  if (err != 0) return failure(1, "cannot write " + r.out + ": " + platform::whole_file_error(err));
   return {};
 }
 

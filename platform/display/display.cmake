@@ -6,6 +6,6 @@ if(NOT EMSCRIPTEN)
   # browser build has no libpng and no files.
   find_package(PNG REQUIRED)
   target_sources(ondara_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/frame_png.cpp
-                 ${CMAKE_CURRENT_LIST_DIR}/picture_file.cpp)
+                 ${CMAKE_CURRENT_LIST_DIR}/whole_file.cpp)
   target_link_libraries(ondara_platform PUBLIC PNG::PNG)
 endif()

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/display/frame.h"
+#include "platform/display/whole_file.h"
 
 namespace platform {
 
@@ -87,15 +88,9 @@ bool write_bytes(const char* path, const std::vector<uint8_t>& bytes, std::strin
     if (error) *error = "cannot encode the picture (out of memory)";
     return false;
   }
-  FILE* file = std::fopen(path, "wb");
-  if (!file) {
-    if (error) *error = std::string("cannot open ") + path + " for writing";
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!(written && closed)) {
-    if (error) *error = std::string("cannot write ") + path;
+  const int err = save_file_whole(path, bytes, true);
+  if (err != 0) {
+    if (error) *error = std::string("cannot write ") + path + ": " + whole_file_error(err);
     return false;
   }
   return true;

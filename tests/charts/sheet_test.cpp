@@ -20,7 +20,7 @@
 
 #include "engine/cycles.h"
 #include "platform/display/frame.h"
-#include "platform/display/picture_file.h"
+#include "platform/display/whole_file.h"
 #include "tests/support/command.h"
 
 namespace fs = std::filesystem;

@@ -25,7 +25,7 @@ void run_list(ArchiveArguments& a) {
   const std::string path = o.archive_path();
   read_archive(path);
   const std::vector<Person> people = listed_people();
-  Output out(o.out);
+  Output out(o.out, o.archive_path());
   Report report(out, o, "archive list");
   report.note("archive", path);
   report.note("order", "as the archive dialog shows them: by bytes, capitals first, at most 30");
@@ -47,7 +47,7 @@ void run_check(ArchiveArguments& a) {
   const std::string path = o.archive_path();
   bool limit = false;
   const std::vector<ArchiveLine> lines = read_archive(path, &limit);
-  Output out(o.out);
+  Output out(o.out, o.archive_path());
   Report report(out, o, "archive check");
   report.note("archive", path);
   int taken = 0, left_out = 0;

@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "archive/names.h"
+#include "platform/display/whole_file.h"
 #include "tools/ondara/common.h"
 #include "tools/ondara/people.h"
 
@@ -19,38 +21,66 @@ namespace ondara_cli {
 
 namespace {
 
-// Reads the whole file at path into data; false with errno when it cannot be read.
-bool read_whole(const std::string& path, std::string* data) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      errno = error;
-      return false;
-    }
-    if (n == 0) break;
-    data->append(buffer, static_cast<size_t>(n));
+// The archive open for reading and locked: fd is the file that stands at path now (not one
+// that another add has since replaced), or -1 when there is no file at path.
+struct LockedArchive {
+  int fd = -1;
+  ~LockedArchive() {
+    if (fd >= 0) ::close(fd);
   }
-  ::close(fd);
-  return true;
+};
+
+// Opens and locks the archive at path (a file another add renames over it while this one
+// waits for the lock is opened again). An input_error when it cannot be read or locked.
+void open_locked(const std::string& path, LockedArchive* archive) {
+  for (;;) {
+    // O_NONBLOCK: a FIFO named like the archive is refused below, not waited for.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) return;
+      input_error("--archive: cannot read " + path + ": " + std::strerror(errno));
+    }
+    archive->fd = fd;
+    struct stat opened{};
+    if (fstat(fd, &opened) != 0) input_error("--archive: cannot read " + path + ": " + std::strerror(errno));
+    if (!S_ISREG(opened.st_mode)) input_error("--archive: " + path + " is not a regular file");
+    while (flock(fd, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        input_error("--archive: cannot lock " + path + " against other adds: " + std::strerror(errno) +
+                    "; the archive is unchanged");
+      }
+    }
+    struct stat now{};
+    if (::stat(path.c_str(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino) return;
+    ::close(fd);  // replaced meanwhile: the new file is the one to add to
+    archive->fd = -1;
+  }
 }
 
-bool write_all(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+// Reads the locked archive, at most as much as the program reads of it: a larger file is an
+// input_error (the entry would not be seen), found without reading it.
+std::string read_bounded(const std::string& path, int fd) {
+  struct stat st{};
+  if (fstat(fd, &st) != 0) input_error("--archive: cannot read " + path + ": " + std::strerror(errno));
+  const auto limit = static_cast<size_t>(archive_read_limit);
+  const auto too_large = [&] {
+    input_error("--archive: " + path + " is larger than the program reads; the entry would not be seen");
+  };
+  if (st.st_size > static_cast<off_t>(limit)) too_large();
+  std::string data(limit + 1, '\0');
+  size_t got = 0;
+  while (got < data.size()) {
+    const ssize_t n = ::pread(fd, data.data() + got, data.size() - got, static_cast<off_t>(got));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      input_error("--archive: cannot read " + path + ": " + std::strerror(errno));
     }
-    done += static_cast<size_t>(n);
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
   }
-  return true;
+  if (got > limit) too_large();
+  data.resize(got);
+  return data;
 }
 
 bool listed(const std::string& cp437) {
@@ -60,14 +90,13 @@ bool listed(const std::string& cp437) {
   return false;
 }
 
+[[noreturn]] void cannot_write(const std::string& path, const std::string& why) {
+  input_error("--archive: cannot write " + path + ": " + why + "; the archive is unchanged");
+}
+
 }  // namespace
 
-void add_archive_entry(const std::string& named, const std::string& entry) {
-  // A symbolic link stays one: the file it points to is the one replaced.
-  std::error_code link_error;
-  const std::string path = std::filesystem::is_symlink(named, link_error)
-                               ? std::filesystem::weakly_canonical(named, link_error).string()
-                               : named;
+void add_archive_entry(const std::string& path, const std::string& entry) {
   // The entry as the reader will see it: code page 437, leading spaces gone.
   std::string text;
   if (!cp437_of_utf8(entry, &text)) {
@@ -89,82 +118,69 @@ void add_archive_entry(const std::string& named, const std::string& entry) {
     usage_error("ENTRY: \"" + entry + "\" is not a name, a comma and a valid date (\"Name,dd-mm-yyyy\")");
   }
 
-  // The folder, made when missing, and locked while the archive is read and replaced, so that
-  // two adds at once cannot lose one of the entries.
-  const std::filesystem::path target(path);
-  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  std::error_code folder_error;
-  std::filesystem::create_directories(folder, folder_error);
-  if (folder_error) input_error("--archive: cannot make the folder " + folder.string() + ": " + folder_error.message());
-  struct FolderLock {
-    int fd;
-    ~FolderLock() {
-      if (fd >= 0) ::close(fd);
+  // The folder, made when missing (a symbolic link's own folder stays as it is).
+  if (path.empty()) usage_error("--archive: an empty name names no file");
+  const std::filesystem::path named(path);
+  if (named.has_parent_path()) {
+    std::error_code folder_error;
+    std::filesystem::create_directories(named.parent_path(), folder_error);
+    if (folder_error) {
+      input_error("--archive: cannot make the folder " + named.parent_path().string() + ": " + folder_error.message());
     }
-  } lock{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (lock.fd >= 0) flock(lock.fd, LOCK_EX);
+  }
 
-  // The archive as it is now.
-  struct stat status{};
-  const bool exists = ::stat(path.c_str(), &status) == 0;
-  std::string old;
-  if (exists) {
-    if (!S_ISREG(status.st_mode)) input_error("--archive: " + path + " is not a regular file");
-    if (!read_whole(path, &old)) input_error("--archive: cannot read " + path + ": " + std::strerror(errno));
-    bool limit = false;
-    read_archive(path, &limit);
-    if (limit) input_error("--archive: " + path + " is larger than the program reads; the entry would not be seen");
-    if (name_list.count >= 30) input_error("--archive: " + path + " is full: the program shows 30 people at most");
-    if (listed(text)) input_error("ENTRY: \"" + entry + "\" is already in " + path);
-    Person added;
-    if (person_of_entry(entry, &added)) {
-      for (const Person& p : listed_people()) {
-        if (same_person(p, added)) {
-          input_error("ENTRY: \"" + entry + "\" is already in " + path + " as \"" + p.name + "," + p.birth_text + "\"");
+  for (;;) {
+    // The archive as it is now, locked until the new one stands in its place, so that two
+    // adds at once cannot lose one of the entries.
+    LockedArchive archive;
+    open_locked(path, &archive);
+    const bool exists = archive.fd >= 0;
+    std::string old;
+    if (exists) {
+      old = read_bounded(path, archive.fd);
+      read_archive(path);
+      if (name_list.count >= 30) input_error("--archive: " + path + " is full: the program shows 30 people at most");
+      if (listed(text)) input_error("ENTRY: \"" + entry + "\" is already in " + path);
+      Person person;
+      if (person_of_entry(entry, &person)) {
+        for (const Person& p : listed_people()) {
+          if (same_person(p, person)) {
+            input_error("ENTRY: \"" + entry + "\" is already in " + path + " as \"" + p.name + "," + p.birth_text + "\"");
+          }
         }
       }
+    } else {
+      name_list.clear();
     }
-  } else {
-    name_list.clear();
-  }
-  const int16_t old_count = name_list.count;
+    const int16_t old_count = name_list.count;
 
-  // The new bytes: the entry after the last line of data, before a Ctrl-Z if there is one.
-  const size_t end_of_data = std::min(old.find('\x1a'), old.size());
-  const std::string ending = old.find("\r\n") != std::string::npos ? "\r\n" : "\n";
-  std::string added;
-  if (end_of_data > 0 && old[end_of_data - 1] != '\n') added += ending;
-  added += entry + ending;
-  const std::string data = old.substr(0, end_of_data) + added + old.substr(end_of_data);
+    // The new bytes: the entry after the last line of data, before a Ctrl-Z if there is one.
+    const size_t end_of_data = std::min(old.find('\x1a'), old.size());
+    const std::string ending = old.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    std::string added;
+    if (end_of_data > 0 && old[end_of_data - 1] != '\n') added += ending;
+    added += entry + ending;
+    const std::string data = old.substr(0, end_of_data) + added + old.substr(end_of_data);
 
-  // Written beside the old file, then renamed over it.
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) input_error("--archive: cannot write beside " + path + ": " + std::strerror(errno));
-  const auto fail = [&](const std::string& why) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    input_error("--archive: cannot write " + path + ": " + why + "; the archive is unchanged");
-  };
-  const mode_t mask = umask(0);
-  umask(mask);
-  if (fchmod(fd, exists ? (status.st_mode & 07777) : (0666 & ~mask)) != 0) fail(std::strerror(errno));
-  if (!write_all(fd, data)) fail(std::strerror(errno));
-  if (fsync(fd) != 0) fail(std::strerror(errno));
-
-  // Read back as the program reads it: the old entries and the new one.
-  read_archive(temporary);
-  if (name_list.count != old_count + 1 || !listed(text)) fail("the written file does not read back with the entry");
-  if (::close(fd) != 0) {
-    ::unlink(temporary.c_str());
-    input_error("--archive: cannot write " + path + ": " + std::strerror(errno) + "; the archive is unchanged");
+    // Written whole beside the old file (which keeps its mode, owner, ACL and links), read
+    // back as the program reads it, and only then put in its place. A new archive is made
+    // only where none has appeared meanwhile (else the add starts again, on that one).
+    platform::WholeFile file;
+    int err = file.open(path, exists);
+    if (err == EEXIST && !exists) continue;
+    if (err != 0) cannot_write(path, platform::whole_file_error(err));
+    if (file.streaming()) cannot_write(path, "not a regular file");
+    err = file.write(data.data(), data.size());
+    if (err != 0) cannot_write(path, std::strerror(err));
+    read_archive(file.temporary());
+    if (name_list.count != old_count + 1 || !listed(text)) {
+      cannot_write(path, "the written file does not read back with the entry");
+    }
+    err = file.commit();
+    if (err == EEXIST && !exists) continue;
+    if (err != 0) cannot_write(path, platform::whole_file_error(err));
+    return;
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    input_error("--archive: cannot write " + path + ": " + std::strerror(error) + "; the archive is unchanged");
-  }
-  if (lock.fd >= 0) fsync(lock.fd);  // the rename itself on the disk
 }
 
 }  // namespace ondara_cli

@@ -101,7 +101,7 @@ void run_calendar(CalendarArguments& a) {
   const std::string ics = text;
   std::free(text);
 
-  Output out(o.out);
+  Output out(o.out, o.archive_path());
   out.write(ics.data(), ics.size());
   out.commit();
 }

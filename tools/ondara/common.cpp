@@ -113,11 +113,22 @@ void Options::resolve() {
 
 std::string Options::archive_path() const { return archive.empty() ? default_archive_path() : archive; }
 
+namespace {
+
+// An empty FILE names nothing (not the default): an error, as for any wrong value.
+const CLI::Validator kNamesAFile(
+    [](std::string& value) { return value.empty() ? std::string("an empty name names no file") : std::string(); },
+    "", "FILE");
+
+}  // namespace
+
 void add_output_options(CLI::App* sub, Options& options) {
   sub->add_option("--format", options.format, "csv (the default), json or text (aligned columns)");
   sub->add_option("--out", options.out,
-                  "write to FILE instead of standard output (whole or not at all)")
-      ->type_name("FILE");
+                  "write to FILE instead of standard output (whole or not at all; - is standard "
+                  "output)")
+      ->type_name("FILE")
+      ->check(kNamesAFile);
   sub->add_flag("--comments", options.comments,
                 "CSV: the notes (what was asked, the count, what a figure means) as \"# key: text\" "
                 "lines before the header");
@@ -142,7 +153,8 @@ void add_archive_option(CLI::App* sub, Options& options) {
   sub->add_option("--archive", options.archive,
                   "the names archive (default ./NOMI.RTM, or the user's archive when there is "
                   "none here)")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(kNamesAFile);
 }
 
 std::string count_description(DayCount count, Language language) {

@@ -54,7 +54,7 @@ void run_compare(CompareArguments& a) {
   const int32_t second = day_count(day, people[1].birth, o.day_count);
   const int32_t difference = first - second;
 
-  Output out(o.out);
+  Output out(o.out, o.archive_path());
   Report report(out, o, "compare");
   const bool it = o.language == Language::it;
   for (int i = 0; i < 2; ++i) {

@@ -45,7 +45,7 @@ void run_critical(CriticalArguments& a) {
     range = from_birth(range, people[0].birth);
   }
 
-  Output out(o.out);
+  Output out(o.out, o.archive_path());
   Report report(out, o, "critical");
   if (!a.everyone) {
     if (!people[0].name.empty()) report.note("name", people[0].name);

@@ -14,55 +14,59 @@
 
 namespace ondara_cli {
 
-Output::Output(const std::string& path) : path_(path), file_(stdout) {
-  if (path.empty()) return;
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string pattern = folder + "." + base + ".XXXXXX";
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) input_error("--out: cannot write " + path + ": " + std::strerror(errno));
-  // A new file as any other program makes it: readable by all that the umask lets.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  temporary_ = pattern;
-  file_ = fdopen(fd, "wb");
-  if (file_ == nullptr) {
-    ::close(fd);
-    unlink(temporary_.c_str());
-    input_error("--out: cannot write " + path + ": " + std::strerror(errno));
-  }
+namespace {
+
+[[noreturn]] void cannot_write(const std::string& path, int err) {
+  if (err == EISDIR) input_error("--out: " + path + " is a folder");
+  input_error("--out: cannot write " + path + ": " + platform::whole_file_error(err));
 }
 
-Output::~Output() {
-  if (!temporary_.empty()) {
-    if (file_ != nullptr) std::fclose(file_);
-    unlink(temporary_.c_str());
+}  // namespace
+
+Output::Output(const std::string& path, const std::string& keep)
+    : path_(path), to_stdout_(path.empty() || path == "-") {
+  if (to_stdout_) return;
+  struct stat out{}, kept{};
+  if (!keep.empty() && ::stat(path.c_str(), &out) == 0 && ::stat(keep.c_str(), &kept) == 0 &&
+      out.st_dev == kept.st_dev && out.st_ino == kept.st_ino) {
+    input_error("--out: " + path + " is the names archive being read; it is left as it is");
   }
+  if (const int err = file_.open(path, true)) cannot_write(path, err);
 }
 
 void Output::write(const char* data, size_t size) {
-  if (!failed_ && size > 0 && std::fwrite(data, 1, size, file_) != size) failed_ = true;
+  if (failed_ || size == 0) return;
+  if (to_stdout_) {
+    if (std::fwrite(data, 1, size, stdout) != size) failed_ = true;
+    return;
+  }
+  constexpr size_t kChunk = 1 << 17;
+  if (buffer_.size() + size < kChunk) {
+    buffer_.append(data, size);
+    return;
+  }
+  flush();
+  if (size >= kChunk) {
+    if (file_.write(data, size) != 0) failed_ = true;
+  } else {
+    buffer_.append(data, size);
+  }
+}
+
+void Output::flush() {
+  if (!buffer_.empty() && file_.write(buffer_.data(), buffer_.size()) != 0) failed_ = true;
+  buffer_.clear();
 }
 
 void Output::commit() {
-  const std::string where = path_.empty() ? std::string("standard output") : "--out: " + path_;
-  if (path_.empty()) {
+  if (to_stdout_) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout) || failed_) {
       input_error("cannot write to standard output: " + std::string(std::strerror(errno)));
     }
     return;
   }
-  bool ok = !failed_ && std::fflush(file_) == 0 && !std::ferror(file_) && fsync(fileno(file_)) == 0;
-  const int error = errno;
-  ok = std::fclose(file_) == 0 && ok;
-  file_ = nullptr;
-  if (!ok) input_error("--out: cannot write " + path_ + ": " + std::strerror(error));
-  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    input_error("--out: cannot write " + path_ + ": " + std::strerror(errno));
-  }
-  temporary_.clear();
+  flush();
+  if (const int err = file_.commit()) cannot_write(path_, err);
 }
 
 char* write_fixed6(char* out, double x) {

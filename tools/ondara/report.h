@@ -25,28 +25,36 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/display/whole_file.h"
 #include "tools/ondara/common.h"
 
 namespace ondara_cli {
 
-// Where the output goes: standard output, or FILE written through a temporary file in the
-// same folder that commit() renames over it, so that FILE is never half written.
+// Where the output goes: standard output, or FILE written whole (platform::WholeFile): through
+// a temporary file in the same folder that commit() puts in its place, so that FILE is never
+// half written; a FILE that is not a regular file (a device, a FIFO, /dev/stdout) is written
+// directly.
 class Output {
  public:
-  // path empty: standard output. An input_error when the temporary file cannot be made.
-  explicit Output(const std::string& path);
-  ~Output();  // removes the temporary file when commit() did not run
+  // path empty or "-": standard output. An input_error when FILE cannot be written (a folder,
+  // a file the user may not write, ...) or is the file keep (the archive being read).
+  explicit Output(const std::string& path, const std::string& keep = "");
+  ~Output() = default;  // a file not committed is removed
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
   void write(const char* data, size_t size);
-  // Flushes (and renames the file into place); an input_error naming --out or standard
-  // output when anything could not be written.
+  // Flushes (and puts the file in place); an input_error naming --out or standard output when
+  // anything could not be written.
   void commit();
 
  private:
-  std::string path_, temporary_;
-  FILE* file_;
+  void flush();
+
+  std::string path_;
+  bool to_stdout_;
+  platform::WholeFile file_;
+  std::string buffer_;  // bytes not yet handed to file_
   bool failed_ = false;
 };
 

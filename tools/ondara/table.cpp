@@ -230,7 +230,7 @@ void run_table(TableArguments& a) {
   const Person person = read_person("BIRTH", a.birth, a.person, o);
   range = from_birth(range, person.birth);
 
-  Output out(o.out);
+  Output out(o.out, o.archive_path());
   Report report(out, o, "table");
   if (!person.name.empty()) report.note("name", person.name);
   report.note("birth", person.birth);

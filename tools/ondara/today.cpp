@@ -43,7 +43,7 @@ void run_today(TodayArguments& a) {
     std::stable_sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) { return x.mean > y.mean; });
   }
 
-  Output out(o.out);
+  Output out(o.out, o.archive_path());
   Report report(out, o, "today");
   report.note("archive", o.archive_path());
   report.note("date", day);

@@ -47,7 +47,7 @@ void run_together(TogetherArguments& a) {
     usage_error("--min: " + std::to_string(a.min) + " is not 1 to the " + std::to_string(people.size()) + " people chosen");
   }
 
-  Output out(o.out);
+  Output out(o.out, o.archive_path());
   Report report(out, o, "together");
   std::string names;
   for (const Person& p : people) names += (names.empty() ? "" : "; ") + p.name;

@@ -23,6 +23,7 @@
 #include "platform/devices/mouse_driver.h"
 #include "platform/devices/pc.h"
 #include "platform/display/frame.h"
+#include "platform/display/whole_file.h"
 #include "platform/graphics/cp437.h"
 #include "platform/graphics/utf8.h"
 #include "platform/host.h"
@@ -120,11 +121,9 @@ bool write_shot(const fs::path& path, const std::vector<uint8_t>& pixels, int sc
       scale == 1 ? pixels : enlarge_picture(pixels.data(), kFrameWidth, kFrameHeight, scale);
   const int w = kFrameWidth * scale, h = kFrameHeight * scale;
   if (!pcx) return write_indexed_png(path.c_str(), picture.data(), w, h, why);
-  const std::vector<uint8_t> bytes = encode_pcx(picture.data(), w, h);
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) {
-    *why = "cannot write " + path.string();
+  const int err = save_file_whole(path.c_str(), encode_pcx(picture.data(), w, h), true);
+  if (err != 0) {
+    *why = "cannot write " + path.string() + ": " + whole_file_error(err);
     return false;
   }
   return true;

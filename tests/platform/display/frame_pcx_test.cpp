@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/display/frame.h"
-#include "platform/display/picture_file.h"
+#include "platform/display/whole_file.h"
 
 namespace fs = std::filesystem;
 

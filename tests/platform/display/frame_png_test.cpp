@@ -5,8 +5,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -98,7 +100,7 @@ TEST(write_png, writes_the_encoded_bytes_and_says_why_it_cannot) {
 
   const std::filesystem::path missing = dir / "no such folder" / "p.png";
   EXPECT_FALSE(platform::write_png(missing.c_str(), picture.data(), 2, 2, &error));
-  EXPECT_EQ(error, "cannot open " + missing.string() + " for writing");
+  EXPECT_EQ(error, "cannot write " + missing.string() + ": " + std::strerror(ENOENT));
   EXPECT_FALSE(platform::write_png(file.c_str(), picture.data(), 0, 2, &error));
   EXPECT_FALSE(error.empty());
   std::filesystem::remove_all(dir);
