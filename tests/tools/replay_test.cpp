@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -254,32 +255,37 @@ TEST(replay, binary_bytes_of_a_script_line_are_shown_escaped) {
   fs::remove_all(dir);
 }
 
-// A runner ended by SIGTERM or SIGINT while the program runs removes its temporary folder
-// (and the copy of the archive in it), and ends by that signal.
+// A runner ended by a signal while the program runs removes its temporary folder with
+// whatever is in it (the copy of the archive, files a print wrote), and ends by that signal.
+// The run is held by a shot onto a FIFO that nobody reads: the shot waits to open it.
 TEST(replay, a_signal_leaves_no_temporary_folder_behind) {
-  for (int sig : {SIGTERM, SIGINT}) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGUSR1, SIGUSR2}) {
     const fs::path dir = make_dir();
     const fs::path tmp = dir / "tmp";
     fs::create_directory(tmp);
+    ASSERT_EQ(mkfifo((dir / "held.png").c_str(), 0600), 0);
     std::ofstream(dir / "names.rtm", std::ios::binary) << "Rossi Mario,15-1-1960\n";
     std::ofstream(dir / "run.script", std::ios::binary)
-        << "archive names.rtm\nwait 100\nclick 330 245\nwait 1000000000\n";
+        << "archive names.rtm\nwait 100\nclick 330 245\nwait 1000000000\nshot held.png\n";
     const pid_t pid = start_replay(ONDARA_REPLAY_EN, dir, {"run.script"}, tmp);
 
-    // The run's folder, with the archive in it, appears once the program runs.
-    bool running = false;
-    for (int i = 0; i < 500 && !running; ++i) {
+    // The run's folder, with the archive in it, appears once the program runs; a file of the
+    // kind a print leaves is put beside it.
+    fs::path run;
+    for (int i = 0; i < 500 && run.empty(); ++i) {
       for (const auto& entry : fs::directory_iterator(tmp)) {
-        if (fs::exists(entry.path() / "NOMI.RTM")) running = true;
+        if (fs::exists(entry.path() / "NOMI.RTM")) run = entry.path();
       }
-      if (!running) usleep(10000);
+      if (run.empty()) usleep(10000);
     }
-    EXPECT_TRUE(running) << sig;
+    ASSERT_FALSE(run.empty()) << sig;
+    std::ofstream(run / "ONDARA01.PCX", std::ios::binary) << "a printed screen";
+    usleep(20000);
     kill(pid, sig);
     int wstatus = 0;
     ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == sig) << sig << ": " << wstatus;
-    EXPECT_TRUE(fs::is_empty(tmp)) << sig << ": " << fs::directory_iterator(tmp)->path();
+    EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == sig) << strsignal(sig) << ": " << wstatus;
+    EXPECT_TRUE(fs::is_empty(tmp)) << strsignal(sig) << ": " << fs::directory_iterator(tmp)->path();
     fs::remove_all(dir);
   }
 }
