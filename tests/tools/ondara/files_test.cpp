@@ -176,7 +176,7 @@ TEST(ondara_out, the_archive_being_read_a_folder_and_empty_names_are_refused) {
   const std::string longest(255, 'x');
   const Result r = run(f.path, {"table", "15-1-1960", "--month", "1-3-1994", "--out", longest});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(read_file(f.path / longest).find("1-3-1994"), std::string::npos);
+  EXPECT_NE(read_file(f.path / longest).find("1994-03-01"), std::string::npos);
 }
 
 TEST(ondara_archive, add_keeps_links_and_refuses_a_file_shared_by_hard_links) {
