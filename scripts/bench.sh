@@ -12,6 +12,8 @@
 #     second (voluntary context switches of its threads) while it waits on the splash, the
 #     main screen, in both dialogs, in the forecast field and in the text-mode key wait, and
 #     the peak resident memory of a whole run.
+#   - the command line's peak resident memory over the largest accepted ranges (200 years of
+#     all seven cycles, 30 people) in calendar, critical, table and together (target 64 MB);
 #   - the English web page in Chromium (tests/platform/hosts/web/page_test.mjs --only idle):
 #     its renderer's processor use and wake-ups while it waits on the main screen for 10 s,
 #     the main thread's share after clicks on each toolbar button, a chart and in each dialog
@@ -157,6 +159,37 @@ for name, value, target in rows:
     missed += not ok
     print(f"{name:46} {value:9.2f} {target:>7}  {'ok' if ok else 'MISSED'}")
 sys.exit(1 if missed and sys.argv[2] == "1" else 0)
+PY
+
+echo
+echo "command line memory: peak resident memory of the largest accepted ranges (200 years, 30 people):"
+cmake --build "$build" -j "$(nproc)" --target ondara >/dev/null
+python3 - "$build/ondara" "$out" "${BENCH_STRICT:-0}" <<'PY' || status=$?
+import os, subprocess, sys
+ondara, out, strict = sys.argv[1], sys.argv[2], sys.argv[3] == "1"
+archive = os.path.join(out, "memory_archive.rtm")
+with open(archive, "w") as f:
+    for i in range(30):
+        f.write("Person %02d,%d-%d-%d\n" % (i, 1 + i % 28, 1 + i % 12, 1940 + i))
+years = ["--from", "1-1-1900", "--to", "1-1-2100"]
+cases = [
+    ("calendar --everyone --cycles all", ["calendar", "--everyone", "--cycles", "all"] + years),
+    ("critical --everyone --format json", ["critical", "--everyone", "--cycles", "all", "--format", "json"] + years),
+    ("table --cycles all --format json", ["table", "15-1-1960", "--cycles", "all", "--format", "json"] + years),
+    ("table --cycles all --format text", ["table", "15-1-1960", "--cycles", "all", "--format", "text"] + years),
+    ("together --everyone", ["together", "--everyone"] + years),
+]
+worst = 0.0
+for name, args in cases:
+    with open(os.devnull, "wb") as null:
+        child = subprocess.Popen([ondara] + args + ["--archive", archive], stdout=null, stderr=null)
+        _, status, usage = os.wait4(child.pid, 0)
+    mb = usage.ru_maxrss / 1024.0
+    worst = max(worst, mb)
+    print(f"  {name:44} {mb:9.1f} MB{'' if status == 0 else '  (failed: status %d)' % status}")
+ok = worst < 64
+print(f"{'command line peak resident memory, MB':46} {worst:9.2f} {64:>7}  {'ok' if ok else 'MISSED'}")
+sys.exit(1 if not ok and strict else 0)
 PY
 
 echo

@@ -76,8 +76,24 @@ void run_calendar(CalendarArguments& a) {
   icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Ondara//ondara calendar//EN"));
   icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
   const icaltimetype stamp = icaltime_from_timet_with_zone(std::time(nullptr), 0, icaltimezone_get_utc_timezone());
+  // The calendar written as libical writes it whole, one event at a time: its head, each
+  // event as it is made, and its end, so that a long range is never held in memory.
+  Output out(o.out, o.archive_path());
+  const auto ical_text = [](icalcomponent* component) {
+    char* text = icalcomponent_as_ical_string_r(component);
+    if (text == nullptr) input_error("calendar: the calendar could not be written");
+    std::string copy = text;
+    std::free(text);
+    return copy;
+  };
+  std::string head = ical_text(calendar.get());
+  const std::string end = "END:VCALENDAR\r\n";
+  const size_t end_at = head.rfind(end);
+  if (end_at == std::string::npos) input_error("calendar: the calendar could not be written");
+  head.resize(end_at);
+  out.write(head.data(), head.size());
   for (const Person& person : people) {
-    for (const CriticalDay& day : critical_days(person.birth, range, o)) {
+    for_each_critical_day(person.birth, range, o, [&](const CriticalDay& day) {
       std::string summary = it ? "Giorno critico: " : "Critical day: ";
       summary += cycle_names(day.cycles, o.language);
       if (day.cycles.size() > 1) summary += std::string(" (") + critical_mark(day.cycles.size(), o.language) + ")";
@@ -93,16 +109,13 @@ void run_calendar(CalendarArguments& a) {
       icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
       icalcomponent_add_property(event, icalproperty_new_description(description.c_str()));
       icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-      icalcomponent_add_component(calendar.get(), event);
-    }
+      const std::unique_ptr<icalcomponent, decltype(&icalcomponent_free)> owned(event, &icalcomponent_free);
+      const std::string text = ical_text(event);
+      out.write(text.data(), text.size());
+      return true;
+    });
   }
-  char* text = icalcomponent_as_ical_string_r(calendar.get());
-  if (text == nullptr) input_error("calendar: the calendar could not be written");
-  const std::string ics = text;
-  std::free(text);
-
-  Output out(o.out, o.archive_path());
-  out.write(ics.data(), ics.size());
+  out.write(end.data(), end.size());
   out.commit();
 }
 

@@ -75,8 +75,8 @@ void run_critical(CriticalArguments& a) {
   for (const Person& p : people) {
     size_t shown = 0;
     size_t found = 0;
-    for (const CriticalDay& day : critical_days(p.birth, range, o)) {
-      if (a.next != 0 && day.cycles.size() < 2) continue;
+    for_each_critical_day(p.birth, range, o, [&](const CriticalDay& day) {
+      if (a.next != 0 && day.cycles.size() < 2) return true;
       if (a.everyone) {
         report.text(p.name);
         report.date(p.birth);
@@ -89,8 +89,8 @@ void run_critical(CriticalArguments& a) {
       report.text(critical_mark(day.cycles.size(), o.language));
       report.end_row();
       ++found;
-      if (a.next != 0 && ++shown == static_cast<size_t>(a.next)) break;
-    }
+      return !(a.next != 0 && ++shown == static_cast<size_t>(a.next));
+    });
     if (a.next != 0 && found < static_cast<size_t>(a.next)) {
       const bool at_end = range.last.year == 3000 && range.last.month == 12 && range.last.day == 31;
       std::fprintf(stderr, "ondara: critical --next %d%s: found %zu, up to %s, %s\n", a.next,

@@ -18,16 +18,24 @@ std::vector<int16_t> critical_cycles(int32_t n, int32_t next, const std::vector<
   return cycles;
 }
 
-std::vector<CriticalDay> critical_days(DateYMD birth, DayRange range, const Options& options) {
-  std::vector<CriticalDay> days;
+void for_each_critical_day(DateYMD birth, DayRange range, const Options& options,
+                           const std::function<bool(const CriticalDay&)>& each) {
   const int32_t last = day_number(range.last);
   DateYMD date = day_number(range.first) < day_number(birth) ? birth : range.first;  // none before the birth
   for (int32_t number = day_number(date); number <= last; ++number, date = next_day(date)) {
     const int32_t n = day_count(date, birth, options.day_count);
     const int32_t next = day_count(next_day(date), birth, options.day_count);
     std::vector<int16_t> cycles = critical_cycles(n, next, options.cycle_list);
-    if (!cycles.empty()) days.push_back(CriticalDay{date, n, std::move(cycles)});
+    if (!cycles.empty() && !each(CriticalDay{date, n, std::move(cycles)})) return;
   }
+}
+
+std::vector<CriticalDay> critical_days(DateYMD birth, DayRange range, const Options& options) {
+  std::vector<CriticalDay> days;
+  for_each_critical_day(birth, range, options, [&](const CriticalDay& day) {
+    days.push_back(day);
+    return true;
+  });
   return days;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct CriticalDay {
 std::vector<int16_t> critical_cycles(int32_t n, int32_t next, const std::vector<int16_t>& list);
 // Every critical day of birth in the range, by the count and cycles of options.
 std::vector<CriticalDay> critical_days(DateYMD birth, DayRange range, const Options& options);
+// The same handed to each in date order as it is found, without keeping them (a long range
+// costs no memory); each returns false to stop there.
+void for_each_critical_day(DateYMD birth, DayRange range, const Options& options,
+                           const std::function<bool(const CriticalDay&)>& each);
 // "single", "double", "triple", ... for 1..7 cycles critical at once.
 const char* critical_mark(size_t cycles, Language language);
 // The cycles' names joined by " + ".

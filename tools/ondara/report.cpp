@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -195,13 +196,21 @@ void Report::columns(std::vector<Column> columns) {
     }
     csv_ += '\n';
   } else if (format_ == Format::json) {
+    // The document as nlohmann-json writes it (keys in order), its rows written one by one
+    // where its empty array stands.
     document_["rows"] = nlohmann::json::array();
+    const std::string whole = document_.dump(2) + "\n";
+    const std::string mark = "\n  \"rows\": []";
+    const size_t at = whole.find(mark);
+    csv_ = whole.substr(0, at + mark.size() - 1);
+    json_tail_ = whole.substr(at + mark.size());
     row_ = nlohmann::json::object();
   } else {
     right_.assign(columns_.size(), false);
-    std::vector<std::string> heading;
-    for (const Column& c : columns_) heading.push_back(c.label);
-    cells_.push_back(std::move(heading));
+    widths_.assign(columns_.size(), 0);
+    for (size_t i = 0; i < columns_.size(); ++i) widths_[i] = width(columns_[i].label);
+    spill_.reset(std::tmpfile());
+    if (!spill_) input_error(std::string("cannot make a temporary file for the text format: ") + std::strerror(errno));
   }
 }
 
@@ -337,15 +346,49 @@ void Report::end_row() {
       csv_ += '\n';
       flush_csv(false);
       break;
-    case Format::json:
-      document_["rows"].push_back(std::move(row_));
+    case Format::json: {
+      // The row as it stands inside the document: four spaces deeper.
+      const std::string text = row_.dump(2);
+      csv_ += json_rows_++ == 0 ? "\n    " : ",\n    ";
+      for (char c : text) {
+        csv_ += c;
+        if (c == '\n') csv_ += "    ";
+      }
       row_ = nlohmann::json::object();
+      flush_csv(false);
       break;
-    case Format::text:
-      cells_.push_back(std::move(text_row_));
+    }
+    case Format::text: {
+      // Each cell as its length and its bytes.
+      for (size_t i = 0; i < text_row_.size() && i < widths_.size(); ++i) {
+        widths_[i] = std::max(widths_[i], width(text_row_[i]));
+      }
+      const auto cells = static_cast<uint32_t>(text_row_.size());
+      spill_failed_ |= std::fwrite(&cells, sizeof cells, 1, spill_.get()) != 1;
+      for (const std::string& cell : text_row_) {
+        const auto size = static_cast<uint32_t>(cell.size());
+        spill_failed_ |= std::fwrite(&size, sizeof size, 1, spill_.get()) != 1;
+        spill_failed_ |= std::fwrite(cell.data(), 1, size, spill_.get()) != size;
+      }
       text_row_.clear();
       break;
+    }
   }
+}
+
+void Report::write_text_row(const std::vector<std::string>& row, std::string* text) const {
+  for (size_t i = 0; i < row.size() && i < widths_.size(); ++i) {
+    const size_t pad = widths_[i] - width(row[i]);
+    if (i > 0) *text += "  ";
+    if (right_[i]) {
+      text->append(pad, ' ');
+      *text += row[i];
+    } else {
+      *text += row[i];
+      if (i + 1 < row.size()) text->append(pad, ' ');
+    }
+  }
+  *text += '\n';
 }
 
 void Report::flush_csv(bool always) {
@@ -359,28 +402,42 @@ void Report::finish() {
   if (format_ == Format::csv) {
     flush_csv(true);
   } else if (format_ == Format::json) {
-    const std::string text = document_.dump(2) + "\n";
-    out_.write(text.data(), text.size());
+    if (json_tail_.empty()) {  // no columns: the notes alone
+      const std::string text = document_.dump(2) + "\n";
+      out_.write(text.data(), text.size());
+    } else {
+      csv_ += json_rows_ > 0 ? "\n  ]" : "]";
+      csv_ += json_tail_;
+      flush_csv(true);
+    }
   } else {
     std::string text;
     for (const std::string& n : notes_) text += n + "\n";
-    std::vector<size_t> widths(columns_.size(), 0);
-    for (const auto& row : cells_) {
-      for (size_t i = 0; i < row.size() && i < widths.size(); ++i) widths[i] = std::max(widths[i], width(row[i]));
-    }
-    for (const auto& row : cells_) {
-      for (size_t i = 0; i < row.size() && i < widths.size(); ++i) {
-        const size_t pad = widths[i] - width(row[i]);
-        if (i > 0) text += "  ";
-        if (right_[i]) {
-          text.append(pad, ' ');
-          text += row[i];
-        } else {
-          text += row[i];
-          if (i + 1 < row.size()) text.append(pad, ' ');
+    if (spill_) {
+      std::vector<std::string> row;
+      for (const Column& c : columns_) row.push_back(c.label);
+      write_text_row(row, &text);
+      std::FILE* spill = spill_.get();
+      spill_failed_ |= std::fflush(spill) != 0 || std::fseek(spill, 0, SEEK_SET) != 0;
+      uint32_t cells = 0;
+      while (!spill_failed_ && std::fread(&cells, sizeof cells, 1, spill) == 1) {
+        row.assign(cells, std::string());
+        for (std::string& cell : row) {
+          uint32_t size = 0;
+          spill_failed_ |= std::fread(&size, sizeof size, 1, spill) != 1;
+          if (spill_failed_) break;
+          cell.resize(size);
+          spill_failed_ |= std::fread(cell.data(), 1, size, spill) != size;
+        }
+        write_text_row(row, &text);
+        if (text.size() >= 1 << 16) {
+          out_.write(text.data(), text.size());
+          text.clear();
         }
       }
-      text += '\n';
+      if (spill_failed_ || std::ferror(spill)) {
+        input_error("cannot keep the rows of the text format in a temporary file: " + std::string(std::strerror(errno)));
+      }
     }
     out_.write(text.data(), text.size());
   }

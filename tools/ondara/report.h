@@ -2,7 +2,7 @@
 // means) and rows of named columns, as CSV, JSON or aligned text; and the file it goes to.
 //
 // Usage:
-//   Output out(options.out);            // standard output, or a temporary file beside FILE
+//   Output out(options.out, archive);   // standard output, or a temporary file beside FILE
 //   Report report(out, options, "table");  // options.output_format, options.comments
 //   report.note("count", "original", "original (every whole year 365.25 days, floored)");
 //   report.columns({{"date", "date"}, {"physical", "fisico"}});
@@ -14,13 +14,16 @@
 // and "rows", an array of objects keyed by column; a cell without a value is null. Text:
 // "key: text" lines, then the columns' labels and the rows aligned. Dates are ISO 8601
 // (1994-03-01) in CSV and JSON, day-month-year (1-3-1994) in the text format. Values have six
-// decimals.
+// decimals. Every row is written as it ends (the text format's go to an unnamed temporary file
+// until finish() knows the columns' widths), so a report's memory does not grow with its rows;
+// the notes come before the columns.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,20 +103,28 @@ class Report {
 
  private:
   void flush_csv(bool always);
+  void write_text_row(const std::vector<std::string>& row, std::string* text) const;
 
   Output& out_;
   Format format_;
   bool comments_;
   Language language_;
   std::vector<Column> columns_;
-  std::string csv_;  // CSV text not yet written
-  nlohmann::json document_;
+  std::string csv_;  // CSV text (JSON: rows' text) not yet written
+  nlohmann::json document_;  // JSON: the notes
   nlohmann::json row_;
+  std::string json_tail_;    // JSON: what follows the rows' array
+  size_t json_rows_ = 0;
   size_t cell_ = 0;
-  std::vector<std::string> notes_;                // text format
-  std::vector<std::vector<std::string>> cells_;  // text format
-  std::vector<bool> right_;                       // text format: a numeric column
+  // The text format: the notes, the columns' widths and whether they are numeric, and the
+  // rows kept in an unnamed temporary file until the widths are known (so that a long table
+  // is not held in memory).
+  std::vector<std::string> notes_;
+  std::vector<size_t> widths_;
+  std::vector<bool> right_;
   std::vector<std::string> text_row_;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> spill_{nullptr, &std::fclose};
+  bool spill_failed_ = false;
 };
 
 // Appends x with six decimals exactly as printf's "%.6f" writes it, but without a sign on a

@@ -321,3 +321,32 @@ TEST(ondara_files, kills_at_random_moments_leave_the_old_or_the_new_file_and_no_
   }
   EXPECT_GT(killed, 50);  // the signals came while the files were being written, mostly
 }
+
+TEST(ondara_files, rows_are_streamed_so_memory_does_not_grow_with_the_range_or_the_people) {
+  Folder f;
+  std::string archive;
+  for (int i = 0; i < 30; ++i) {
+    archive += "Person " + std::to_string(100 + i) + "," + std::to_string(1 + i % 28) + "-" +
+               std::to_string(1 + i % 12) + "-" + std::to_string(1940 + i) + "\n";
+  }
+  write_file(f.path / "NOMI.RTM", archive);
+  // Each of them held every row until the end: 200 MB and more for these.
+  const std::vector<std::vector<std::string>> cases = {
+      {"critical", "--everyone", "--cycles", "all", "--format", "json", "--from", "1-1-1960", "--to", "1-1-2000"},
+      {"calendar", "--everyone", "--cycles", "all", "--from", "1-1-2000", "--to", "1-1-2010"},
+      {"table", "15-1-1960", "--cycles", "all", "--format", "text", "--from", "1-1-1900", "--to", "1-1-2100"},
+  };
+#if defined(__SANITIZE_ADDRESS__)
+  const long limit_kb = 160 * 1024;  // the sanitizer's own memory comes on top
+#else
+  const long limit_kb = 40 * 1024;
+#endif
+  for (const auto& args : cases) {
+    const pid_t pid = start(f.path, with(args, {"--archive", "NOMI.RTM"}));
+    int wstatus = 0;
+    rusage usage{};
+    ASSERT_EQ(wait4(pid, &wstatus, 0, &usage), pid);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << args[0] << ": " << wstatus;
+    EXPECT_LT(usage.ru_maxrss, limit_kb) << args[0] << " " << args[1] << ": peak KB";
+  }
+}
