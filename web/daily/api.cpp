@@ -43,17 +43,11 @@ bool valid(int32_t packed) {
 }
 DayCount count_of(int32_t count) { return count == 0 ? DayCount::original : DayCount::calendar; }
 
-DateYMD next_day(DateYMD d) {
-  if (d.day < days_in_month(d)) return DateYMD{d.year, d.month, d.day + 1};
-  if (d.month < 12) return DateYMD{d.year, d.month + 1, 1};
-  return DateYMD{d.year + 1, 1, 1};
-}
-
-// Bit c set when cycle c (0..6) is critical on day count n.
-int32_t critical_mask(int32_t n) {
+// Bit c set when cycle c (0..6) is critical on a day of count n followed by one of count next.
+int32_t critical_mask(int32_t n, int32_t next) {
   int32_t mask = 0;
   for (int16_t c = 0; c < all_cycle_count; ++c) {
-    if (is_critical_day(n, all_cycle_periods[c]) != 0) mask |= 1 << c;
+    if (is_critical_day(n, next, all_cycle_periods[c]) != 0) mask |= 1 << c;
   }
   return mask;
 }
@@ -98,13 +92,14 @@ EMSCRIPTEN_KEEPALIVE const double* daily_days(int32_t birth, int32_t first, int3
   for (int32_t i = 0; i < days; ++i, date = next_day(date)) {
     double* row = &days_buffer[static_cast<size_t>(i) * day_fields];
     const int32_t n = day_count(date, born, count_of(count));
+    const int32_t next = day_count(next_day(date), born, count_of(count));
     row[0] = pack(date);
     row[1] = weekday_index(static_cast<int16_t>(date.day), static_cast<int16_t>(date.month),
                            static_cast<int16_t>(date.year));
     row[2] = n;
     for (int16_t c = 0; c < all_cycle_count; ++c) row[3 + c] = count_cycle_value(n, all_cycle_periods[c]);
     row[10] = general_efficiency(row[3], row[4], row[5]);
-    row[11] = critical_mask(n);
+    row[11] = critical_mask(n, next);
   }
   return days_buffer.data();
 }
@@ -133,7 +128,8 @@ EMSCRIPTEN_KEEPALIVE int32_t daily_next_critical(int32_t birth, int32_t first, i
   for (int32_t i = 0; i < most_days && static_cast<int32_t>(int_buffer.size()) < 2 * wanted;
        ++i, date = next_day(date)) {
     if (date.year > 3000) break;
-    const int32_t critical = critical_mask(day_count(date, born, count_of(count))) & mask;
+    const int32_t critical =
+        critical_mask(day_count(date, born, count_of(count)), day_count(next_day(date), born, count_of(count))) & mask;
     if (bits(critical) >= least) {
       int_buffer.push_back(pack(date));
       int_buffer.push_back(critical);
@@ -161,7 +157,9 @@ EMSCRIPTEN_KEEPALIVE int32_t daily_together(const int32_t* births, int32_t peopl
       if (count_cycle_value(n, 23) > 0 && count_cycle_value(n, 28) > 0 && count_cycle_value(n, 33) > 0) {
         good |= 1 << p;
       }
-      if ((critical_mask(n) & mask) != 0) critical |= 1 << p;
+      if ((critical_mask(n, day_count(next_day(date), unpack(births[p]), count_of(count))) & mask) != 0) {
+        critical |= 1 << p;
+      }
     }
     int_buffer.push_back(good);
     int_buffer.push_back(critical);

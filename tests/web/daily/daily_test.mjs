@@ -71,6 +71,11 @@ function randomDate(next, from, to) {
   return { y: t.getUTCFullYear(), m: t.getUTCMonth() + 1, d: t.getUTCDate() };
 }
 const packed = (d) => d.y * 10000 + d.m * 100 + d.d;
+// A date of ondara's output ("2027-01-05", or "5-1-2027"), packed as the page packs it.
+function packedOf(text) {
+  const f = text.split('-').map(Number);
+  return f[0] > 31 ? f[0] * 10000 + f[1] * 100 + f[2] : f[2] * 10000 + f[1] * 100 + f[0];
+}
 
 function ondara(args) {
   return JSON.parse(execFileSync(o.ondara, args, { encoding: 'utf8' }));
@@ -140,7 +145,7 @@ async function agreement(browser, base) {
       await page.waitForSelector('.chart-svg');
       const month = ondara(['critical', dmy(who.birth), '--from', `1-${day.m}-${day.y}`, '--to', `${new Date(Date.UTC(day.y, day.m, 0)).getUTCDate()}-${day.m}-${day.y}`, '--count', count, '--format', 'json']).rows;
       const ringed = await page.$$eval('.critical-list li', (items) => items.map((li) => Number(li.dataset.date)));
-      const wantDays = month.map((r) => { const [d, m, y] = r.date.split('-').map(Number); return y * 10000 + m * 100 + d; });
+      const wantDays = month.map((r) => packedOf(r.date));
       check(JSON.stringify(ringed) === JSON.stringify(wantDays), `${count} ${who.name} ${day.m}-${day.y}: chart's critical days ${ringed}, ondara ${wantDays}`);
       const circles = await page.$$eval('circle.critical', (cs) => cs.length);
       check(circles === month.reduce((n, r) => n + r.critical, 0), `${count} ${day.m}-${day.y}: ${circles} rings for ${month.length} critical days`);
@@ -152,8 +157,7 @@ async function agreement(browser, base) {
       const shownNext = await page.$$eval('.critical-next li', (items) => items.map((li) => [Number(li.dataset.date), li.textContent]));
       check(shownNext.length === nextDays.length, `${count}: ${shownNext.length} next critical days, ondara ${nextDays.length}`);
       nextDays.forEach((r, i) => {
-        const [d, m, y] = r.date.split('-').map(Number);
-        check(shownNext[i] && shownNext[i][0] === y * 10000 + m * 100 + d && shownNext[i][1].includes(`${r.cycles} (${r.mark})`),
+        check(shownNext[i] && shownNext[i][0] === packedOf(r.date) && shownNext[i][1].includes(`${r.cycles} (${r.mark})`),
           `${count} next critical ${i}: shown ${shownNext[i]}, ondara ${r.date} ${r.cycles} (${r.mark})`);
       });
 
@@ -193,7 +197,7 @@ async function agreement(browser, base) {
     const shownEveryone = await page.$$eval('table.everyone tbody tr', (trs) => trs.map((tr) => [...tr.children].map((c) => c.textContent)));
     everyone.forEach((r, i) => {
       const s = shownEveryone[i] || [];
-      check(s[0] && s[0].startsWith(r.name) && s[1] === String(r.count) && s[6] === r.critical,
+      check(s[0] && s[0].startsWith(r.name) && s[1] === String(r.count) && s[6] === (r.critical || ''),
         `${count} everyone's day row ${i}: shown ${s}, ondara ${r.name} ${r.count} "${r.critical}"`);
     });
     for (const i of [0, 1, 2]) await page.check(`input[name="group"][value="${i}"]`);
@@ -201,7 +205,7 @@ async function agreement(browser, base) {
     const together = ondara(['together', '--people', people.slice(0, 3).map((p) => p.name).join(';'), '--archive', archive, '--from', dmy(day),
       '--to', dmy({ y: last.getUTCFullYear(), m: last.getUTCMonth() + 1, d: last.getUTCDate() }), '--count', count, '--format', 'json']).rows;
     const shownTogether = await page.$$eval('.together li', (items) => items.map((li) => `${li.dataset.date} ${li.className}`));
-    const wantTogether = together.map((r) => { const [d, m, y] = r.date.split('-').map(Number); return `${y * 10000 + m * 100 + d} ${r.kind === 'good' ? 'good' : 'bad'}`; });
+    const wantTogether = together.map((r) => `${packedOf(r.date)} ${r.kind === 'good' ? 'good' : 'bad'}`);
     check(JSON.stringify(shownTogether) === JSON.stringify(wantTogether), `${count} together: shown ${shownTogether}, ondara ${wantTogether}`);
     await context.close();
   }
