@@ -316,13 +316,14 @@ function keepForOffline() {
 
 async function start() {
   main = document.getElementById("app");
-  await engine.load();
-  const settings = (await store.readSettings()) || {};
-  const wanted = settings.lang || (navigator.languages || [navigator.language]).map((l) => l.slice(0, 2)).find((l) => l === "en" || l === "it") || "en";
+  // The engine, the settings, the people and the likely texts all at once.
+  const guess = (navigator.languages || [navigator.language]).map((l) => l.slice(0, 2)).find((l) => l === "en" || l === "it") || "en";
+  const [, stored, kept] = await Promise.all([engine.load(), store.readSettings(), store.readArchive(), catalogue(guess)]);
+  const settings = stored || {};
+  const wanted = settings.lang || guess;
   state.lang = wanted;
   state.texts = await catalogue(wanted);
   for (const k of ["count", "palette", "secondary", "span", "method"]) if (settings[k] !== undefined) state[k] = settings[k];
-  const kept = await store.readArchive();
   if (kept && kept.bytes) state.people = peopleOf(kept.bytes);
   state.chosen = state.people.length ? Math.min(settings.chosen ?? 0, state.people.length - 1) : -1;
   if (state.chosen < 0 && state.people.length) state.chosen = 0;
