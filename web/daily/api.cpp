@@ -58,6 +58,46 @@ int bits(int32_t mask) {
   return n;
 }
 
+// English month names: the whole name or its first three letters ("sept" too), any case; 0 for
+// none.
+int english_month(const std::string& word) {
+  static const char* const months[12] = {"january", "february", "march",     "april",   "may",      "june",
+                                         "july",    "august",   "september", "october", "november", "december"};
+  std::string lower;
+  for (char c : word) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (int m = 0; m < 12; ++m) {
+    const std::string name = months[m];
+    if (lower == name || lower == name.substr(0, 3) || (m == 8 && lower == "sept")) return m + 1;
+  }
+  return 0;
+}
+
+bool all_digits(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
+
+// The forms the command line takes beside the program's own, as the program's day-month-year
+// text; empty when the text is none of them. The same rules as ondara's date reading.
+std::string typed_form(const std::string& text) {
+  std::vector<std::string> fields;
+  std::string field;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    const char c = i < text.size() ? text[i] : ' ';
+    if (c == ' ' || c == '-' || c == '/' || c == ',' || c == '.') {
+      if (!field.empty()) fields.push_back(field);
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  if (fields.size() != 3 || fields[0].size() > 4 || fields[1].size() > 9 || fields[2].size() > 4) return "";
+  if (fields[0].size() == 4 && all_digits(fields[0]) && all_digits(fields[1]) && all_digits(fields[2])) {
+    return fields[2] + "-" + fields[1] + "-" + fields[0];  // year first
+  }
+  if (!all_digits(fields[0]) || !all_digits(fields[2])) return "";
+  const int month = all_digits(fields[1]) ? std::stoi(fields[1]) : english_month(fields[1]);
+  if (month == 0) return "";
+  return fields[0] + "-" + std::to_string(month) + "-" + fields[2];
+}
+
 std::vector<double> days_buffer;
 std::vector<int32_t> int_buffer;
 std::string text_buffer;
@@ -66,10 +106,16 @@ std::string text_buffer;
 
 extern "C" {
 
-// The date a text names, read as the program reads date texts, packed; 0 when it is no date.
+// The date a text names, packed; 0 when it is no date. Read as the command line reads dates:
+// the program's own forms first (15-1-1960, 15/1/1960, 15 GEN 1960), then ISO 8601
+// (1960-01-15), dots (15.01.1960) and English month names (15 May 1994, 15 DEC 1994).
 EMSCRIPTEN_KEEPALIVE int32_t daily_read_date(const char* text) {
   int16_t day = 0, month = 0, year = 0;
-  if (text == nullptr || parse_date_text(text, &day, &month, &year) == 0) return 0;
+  if (text == nullptr) return 0;
+  if (parse_date_text(text, &day, &month, &year) == 0) {
+    const std::string typed = typed_form(text);
+    if (typed.empty() || parse_date_text(typed.c_str(), &day, &month, &year) == 0) return 0;
+  }
   return pack(DateYMD{year, month, day});
 }
 

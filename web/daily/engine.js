@@ -35,13 +35,9 @@ export function addDays(p, days) {
 export function daysInMonth(year, month) { const t = new Date(0); t.setUTCFullYear(year, month, 0); return t.getUTCDate(); }
 export function today() { const t = new Date(); return pack(t.getFullYear(), t.getMonth() + 1, t.getDate()); }
 
-// A date text read as the program reads it ("15-1-1960", "15/1/1960", "15 GEN 1960"); a
-// date input's "1960-01-15" is handed on as "15-1-1960". 0 when it is no date.
-export function readDate(text) {
-  const iso = /^\s*(\d{4})-(\d{2})-(\d{2})\s*$/.exec(text);
-  if (iso) text = `${+iso[3]}-${+iso[2]}-${iso[1]}`;
-  return withText(text, (at) => m._daily_read_date(at));
-}
+// A date text read as the command line reads it ("15-1-1960", "15/1/1960", "15 GEN 1960",
+// "1960-01-15", "15.01.1960", "15 May 1960"); 0 when it is no date.
+export function readDate(text) { return withText(text, (at) => m._daily_read_date(at)); }
 
 export function dayCount(birth, date, count) { return m._daily_day_count(birth, date, countCode(count)); }
 

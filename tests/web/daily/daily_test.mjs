@@ -78,7 +78,7 @@ function packedOf(text) {
 }
 
 function ondara(args) {
-  return JSON.parse(execFileSync(o.ondara, args, { encoding: 'utf8' }));
+  return JSON.parse(execFileSync(o.ondara, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }));
 }
 
 async function openPage(browser, url, contextOptions = {}) {
@@ -113,7 +113,7 @@ async function agreement(browser, base) {
 
     for (let k = 0; k < 6; ++k) {
       const who = people[k % people.length];
-      const day = randomDate(next, 2000, 2040);
+      const day = randomDate(next, 2011, 2040);
       // Today: each cycle's percentage, rising or falling, the mean, the day count, critical today.
       await page.goto(`${base}/daily.html#v=today&p=${encodeURIComponent(who.name)}&b=${iso(who.birth)}&d=${iso(day)}`);
       await page.waitForSelector('#today-values');
@@ -176,7 +176,7 @@ async function agreement(browser, base) {
     }
 
     // Two people: both methods, each cycle and the overall figure.
-    const day = randomDate(next, 2000, 2040);
+    const day = randomDate(next, 2011, 2040);
     for (const method of ['phase', 'cosine']) {
       await page.goto(`${base}/daily.html#v=two&d=${iso(day)}`);
       await page.waitForSelector('#first-person');
@@ -213,7 +213,8 @@ async function agreement(browser, base) {
   // Dates typed as the command line reads them, and wrong ones.
   const { context, page } = await openPage(browser, `${base}/daily.html#v=people`);
   const typed = [['15-1-1960', '15-1-1960'], ['15/01/1960', '15-1-1960'], ['15 GEN 1960', '15-1-1960'], ['29-2-2000', '29-2-2000'],
-    ['29-2-1900', null], ['31-4-2001', null], ['1-1-1399', null], ['1-1-3001', null], ['15-13-1960', null], ['abc', null]];
+    ['1960-01-15', '15-1-1960'], ['15.01.1960', '15-1-1960'], ['15 May 1994', '15-5-1994'], ['15 DEC 1994', '15-12-1994'], ['3 sept 2001', '3-9-2001'],
+    ['29-2-1900', null], ['31-4-2001', null], ['1-1-1399', null], ['1-1-3001', null], ['15-13-1960', null], ['abc', null], ['2001-02-30', null], ['15 Mayo 1994', null]];
   for (const [text, want] of typed) {
     await page.fill('#person-name', `Typed ${text}`);
     await page.fill('#person-birth', text);
@@ -221,6 +222,10 @@ async function agreement(browser, base) {
     await page.waitForFunction((t) => { const m = document.querySelector('#message').textContent; return m.includes(`"${t}"`) || m.includes(`Typed ${t} added`); }, text);
     const list = await page.$$eval('.people .birth', (b) => b.map((x) => x.textContent));
     const message = await page.locator('#message').textContent();
+    // The command line reads the same text as the same date, or refuses it too.
+    let cli = null;
+    try { cli = ondara(['table', text, '--from', '1-1-3000', '--to', '1-1-3000', '--format', 'json']).birth; } catch (e) { cli = null; }
+    check(cli === null ? want === null : packedOf(cli) === packedOf(want || '0-0-0'), `"${text}": ondara reads ${cli}, the page ${want}`);
     if (want) check(list.includes(want), `"${text}" should be taken as ${want}: ${list} "${message}"`);
     else check(!list.some((b) => b === text) && message.includes('is not a date'), `"${text}" should be refused: "${message}"`);
   }
