@@ -255,9 +255,8 @@ EMSCRIPTEN_KEEPALIVE const char* daily_read_archive(const char* bytes, int32_t s
   if (file == nullptr) return "";
   if (size > 0) std::fwrite(bytes, 1, static_cast<size_t>(size), file);
   std::fclose(file);
-  for (int16_t i = 0; i < name_list.count; ++i) std::free(name_list.entries[i]);
-  name_list.count = 0;
-  load_archive_from(path);
+  NameList name_list;
+  load_archive_from(name_list, path);
   std::remove(path);
   for (int16_t i = 0; i < name_list.count; ++i) {
     for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name_list.entries[i]); *c != 0; ++c) {
