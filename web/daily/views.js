@@ -160,7 +160,8 @@ function two(s) {
   const a = s.people[Math.min(s.first, s.people.length - 1)], b = s.people[Math.min(s.second, s.people.length - 1)];
   const cycles = s.secondary ? [0, 1, 2, 3, 4, 5, 6] : [0, 1, 2];
   const figures = cycles.map((c) => engine.compatibility(a.date, b.date, s.day, c, s.method, s.count));
-  const overall = figures.reduce((x, y) => x + y, 0) / figures.length;
+  // Overall: the mean of the three primary cycles, as the command line gives it.
+  const overall = (figures[0] + figures[1] + figures[2]) / 3;
   return `<section aria-labelledby="view-title">${heading("two.title")}
 <div class="pair">${peopleOptions("first-person", s.first, "two.first")}${peopleOptions("second-person", s.second, "two.second")}</div>
 <fieldset><legend>${esc(t("two.method"))}</legend>${["phase", "cosine"].map((m) =>
