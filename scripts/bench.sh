@@ -19,6 +19,9 @@
 #     the main thread's share after clicks on each toolbar button, a chart and in each dialog
 #     (the worst of them), and the blinking cursor's main thread share and canvas rows, when
 #     the browser test's pages are built (make test builds them).
+#   - the everyday page in Chromium (tests/web/daily/daily_test.mjs): a tap and a drag step on
+#     the chart, the idle main thread, navigation to the values on Lighthouse's mobile profile,
+#     the page's own size, and Lighthouse 12's four categories, mobile and desktop.
 # The graphics library's own benchmark (bench/graphics_bench.cpp) follows, for reference.
 # Exit status 0 when every figure was measured; with BENCH_STRICT=1, also only when every
 # target was met.
@@ -131,6 +134,52 @@ PY
   fi
 else
   echo "web page idle: not measured (make test builds the browser test's pages first)"
+fi
+
+# The everyday page (tests/web/daily/daily_test.mjs --part devices and --part lighthouse).
+if [ -f "$web/pages/daily_engine.wasm" ] && [ -d "$build/daily_node/node_modules/axe-core" ] &&
+   command -v chromium >/dev/null && [ -x "$build/ondara" ]; then
+  for part in devices lighthouse; do
+    node tests/web/daily/daily_test.mjs --part "$part" --pages "$web/pages" --node-dir "$build/daily_node" \
+      --chromium "$(command -v chromium)" --work "$out/daily_$part" --serve scripts/serve_web.py \
+      --python /usr/bin/python3 --ondara "$build/ondara" --ics-check tests/web/daily/ics_check.py \
+      >"$out/daily_$part.log" 2>&1 || true
+  done
+  python3 - "$out" "${BENCH_STRICT:-0}" <<'PY' || status=$?
+import os, sys
+out, strict = sys.argv[1], sys.argv[2] == "1"
+def figures(name):
+    try:
+        return dict(line.split() for line in open(os.path.join(out, name)) if line.strip())
+    except OSError:
+        return {}
+missed = False
+def row(label, value, target, ok, unit=""):
+    global missed
+    missed = missed or not ok
+    print(f"{label:46} {value:>9}{unit} {target:>7}  {'ok' if ok else 'MISSED'}")
+t, i, n, z = (figures(f) for f in ("daily_devices/timing.txt", "daily_devices/idle.txt",
+                                   "daily_devices/navigation.txt", "daily_devices/size.txt"))
+lh = figures("daily_lighthouse/lighthouse.txt")
+if t:
+    row("everyday page: a tap on a day, ms", t["tap"], 16, float(t["tap"]) < 16)
+    row("everyday page: a drag step (year), ms", t["drag"], 16, float(t["drag"]) < 16)
+if i:
+    row("everyday page idle, % of the main thread", f"{float(i['idle_main_thread_percent']):.3f}", 0.1,
+        float(i["idle_main_thread_percent"]) < 0.1)
+if n:
+    row("everyday page: values shown, mobile, ms", n["values_shown_ms"], 1000, float(n["values_shown_ms"]) < 1000)
+if z:
+    row("everyday page: own code and styles, KB gz", f"{int(z['own']) / 1024:.1f}", 40, int(z["own"]) < 40 * 1024)
+    print(f"everyday page: the engine module, gzipped: {int(z['engine']) / 1024:.1f} KB")
+for key, value in lh.items():
+    row(f"everyday page: Lighthouse {key.replace('_', ' ')}", value, 100, int(value) == 100)
+if not (t or i or n or z or lh):
+    print("everyday page: the browser could not be run (see the daily_*.log files)")
+sys.exit(1 if missed and strict else 0)
+PY
+else
+  echo "everyday page: not measured (make test builds the browser test's pages first)"
 fi
 
 echo
