@@ -41,3 +41,4 @@ inline const char* NP_(const char* singular, const char* plural, unsigned long n
   return messages::translate_plural(singular, plural, n);
 }
 #define N_(message) message
+#define NC_(context, message) message  // marked with its context, looked up later with P_()

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/command.h"
+#include "tests/support/locales.h"
 
 namespace fs = std::filesystem;
 
@@ -196,3 +197,38 @@ TEST_F(Deb, runtime_libraries_come_from_shlibs_depends) {
 }
 
 }  // namespace
+
+TEST_F(Deb, holds_the_catalogues_and_the_reminders_user_units_not_enabled) {
+  if (!fs::exists(ONDARA_SOURCE_DIR "/tools/ondara")) GTEST_SKIP() << "no command line in this tree";
+  for (const char* language : {"de", "en", "es", "fr", "it", "pt_BR"}) {
+    EXPECT_TRUE(fs::is_regular_file(root_ / "usr/share/locale" / language / "LC_MESSAGES/ondara.mo")) << language;
+  }
+  ASSERT_FALSE(test_support::locale_folder().empty()) << "localedef failed";
+  const std::string help = run(test_support::locale_env("de_DE") + " " + quoted(root_ / "usr/bin/ondara") + " --help");
+  EXPECT_NE(help.find("Aufruf: ondara"), std::string::npos) << help;
+
+  const fs::path units = root_ / "usr/lib/systemd/user";
+  EXPECT_EQ(entry(units / "ondara-remind.service", "ExecStart"), "/usr/bin/ondara remind --quiet");
+  EXPECT_EQ(entry(units / "ondara-remind.service", "Type"), "oneshot");
+  EXPECT_EQ(entry(units / "ondara-remind.timer", "OnCalendar"), "*-*-* 08:00:00");
+  EXPECT_EQ(entry(units / "ondara-remind.timer", "Persistent"), "true");
+  EXPECT_EQ(entry(units / "ondara-remind.timer", "WantedBy"), "timers.target");
+  // Not enabled for anyone: no link in the package, and the postinst enables the timer again
+  // only where the user had enabled it before (an upgrade), never on a first installation.
+  EXPECT_FALSE(fs::exists(root_ / "etc/systemd/user"));
+  const fs::path control = root_.string() + "-control";
+  run("dpkg-deb -e " + quoted(deb_) + " " + quoted(control));
+  std::ifstream in(control / "postinst");
+  std::string line, before;
+  int enables = 0;
+  while (std::getline(in, line)) {
+    if (line.find("--user enable") != std::string::npos) {
+      ++enables;
+      EXPECT_NE(before.find("was-enabled 'ondara-remind.timer'"), std::string::npos) << line;
+    }
+    const size_t start = line.find_first_not_of(" \t");
+    if (start != std::string::npos && line[start] != '#') before = line;
+  }
+  EXPECT_LE(enables, 1);
+  fs::remove_all(control);
+}

@@ -84,6 +84,16 @@ TEST(install, puts_programs_entries_and_icons_where_the_system_looks) {
     EXPECT_EQ(entry(desktop, "Icon"), "ondara");
     EXPECT_EQ(entry(desktop, "Type"), "Application");
   }
+  // The entries speak each language of the catalogues, merged in at build time.
+  const fs::path en_entry = root / "share/applications/ondara-en.desktop";
+  const fs::path it_entry = root / "share/applications/ondara-it.desktop";
+  EXPECT_EQ(entry(en_entry, "Name"), "Ondara (English)");
+  EXPECT_EQ(entry(en_entry, "Name[de]"), "Ondara (Englisch)");
+  EXPECT_EQ(entry(en_entry, "GenericName[fr]"), "Calcul de biorythmes");
+  EXPECT_EQ(entry(en_entry, "Keywords[es]"), "biorritmo;ciclos;");
+  EXPECT_EQ(entry(it_entry, "Name"), "Ondara (Italiano)");
+  EXPECT_EQ(entry(it_entry, "Name[pt_BR]"), "Ondara (italiano)");
+  EXPECT_EQ(entry(it_entry, "GenericName[en]"), "Biorhythm Calculator");
 
   // The manual pages and the AppStream metainfo carry the project's version; the sample
   // archive is there to try the program with.
@@ -112,6 +122,18 @@ TEST(install, puts_programs_entries_and_icons_where_the_system_looks) {
     std::ifstream in(metainfo);
     const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(xml.find("<release version=\"" ONDARA_PROJECT_VERSION "\""), std::string::npos);
+  }
+  // Its summary in each language, read with Python's XML reader.
+  const std::string summaries = run(
+      "/usr/bin/python3 -c \"import sys, xml.etree.ElementTree as E\n"
+      "for s in E.parse(sys.argv[1]).getroot().findall('summary'):\n"
+      "    print(s.get('{http://www.w3.org/XML/1998/namespace}lang', '-'), s.text)\" " + quoted(metainfo),
+      &status);
+  EXPECT_EQ(status, 0) << summaries;
+  for (const char* line : {"- Biorhythm calculator\n", "de Biorhythmus-Rechner\n", "it Calcolo di bioritmi\n",
+                           "fr Calcul de biorythmes\n", "es Calculadora de biorritmos\n",
+                           "pt_BR Calculadora de biorritmos\n"}) {
+    EXPECT_NE(summaries.find(line), std::string::npos) << line << summaries;
   }
   EXPECT_TRUE(fs::is_regular_file(root / "share/ondara/NOMI.RTM"));
 
@@ -152,6 +174,11 @@ TEST(install, puts_programs_entries_and_icons_where_the_system_looks) {
   said = run(start, &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(said, home.string() + "\n--archive\n" + home.string() + "/NOMI.RTM\n");
+  // ondara remind's user units, the service naming the installed program.
+  EXPECT_EQ(entry(root / "lib/systemd/user/ondara-remind.service", "ExecStart"),
+            "/usr/bin/ondara remind --quiet");
+  EXPECT_EQ(entry(root / "lib/systemd/user/ondara-remind.timer", "Persistent"), "true");
+
   // The catalogues travel with the programs: the staged tree, moved elsewhere, still speaks
   // German under a German locale.
   for (const char* language : {"de", "en", "es", "fr", "it", "pt_BR"}) {

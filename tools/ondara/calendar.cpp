@@ -21,9 +21,47 @@ namespace {
 
 struct CalendarArguments {
   Options options;
-  std::string birth, person, from, to, name;
+  std::string birth, person, from, to, name, alarm;
   bool everyone = false;
 };
+
+// When an event's alarm goes off, relative to the start of its all-day event (the day at
+// 00:00, local time): HH:MM on the day itself, or -PnD that many days before.
+struct Alarm {
+  bool wanted = false;
+  icaldurationtype offset = icaldurationtype_null_duration();
+};
+
+Alarm read_alarm(const std::string& text) {
+  Alarm alarm;
+  if (text.empty()) return alarm;
+  unsigned hours = 0, minutes = 0, days = 0;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%2u:%2u%c", &hours, &minutes, &end) == 2 && text.size() == 5 && hours < 24 &&
+      minutes < 60) {
+    alarm.offset.hours = hours;
+    alarm.offset.minutes = minutes;
+  } else if (std::sscanf(text.c_str(), "-P%3uD%c", &days, &end) == 1 && text.back() == 'D' && days >= 1 &&
+             days <= 366 && text.find_first_not_of("-PD0123456789") == std::string::npos) {
+    alarm.offset.is_neg = 1;
+    alarm.offset.days = days;
+  } else {
+    usage_error("--alarm: " + text + " is neither a time HH:MM (00:00 to 23:59) nor -PnD (n days before, 1 to 366)");
+  }
+  alarm.wanted = true;
+  return alarm;
+}
+
+// A display alarm with the event's summary as its text.
+icalcomponent* display_alarm(const Alarm& alarm, const std::string& text) {
+  icalcomponent* valarm = icalcomponent_new_valarm();
+  icalcomponent_add_property(valarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+  icaltriggertype trigger = icaltriggertype_from_int(0);
+  trigger.duration = alarm.offset;
+  icalcomponent_add_property(valarm, icalproperty_new_trigger(trigger));
+  icalcomponent_add_property(valarm, icalproperty_new_description(text.c_str()));
+  return valarm;
+}
 
 icaltimetype all_day(DateYMD date) {
   icaltimetype t = icaltime_null_date();
@@ -54,6 +92,7 @@ void run_calendar(CalendarArguments& a) {
   o.resolve();
   if (a.from.empty() || a.to.empty()) usage_error(a.from.empty() ? "--from: missing" : "--to: missing");
   DayRange range = read_range(a.from, a.to);
+  const Alarm alarm = read_alarm(a.alarm);
   std::vector<Person> people;
   if (a.everyone) {
     if (!a.birth.empty() || !a.person.empty() || !a.name.empty()) {
@@ -109,6 +148,7 @@ void run_calendar(CalendarArguments& a) {
       icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
       icalcomponent_add_property(event, icalproperty_new_description(description.c_str()));
       icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+      if (alarm.wanted) icalcomponent_add_component(event, display_alarm(alarm, summary));
       const std::unique_ptr<icalcomponent, decltype(&icalcomponent_free)> owned(event, &icalcomponent_free);
       const std::string text = ical_text(event);
       out.write(text.data(), text.size());
@@ -135,6 +175,10 @@ void add_calendar_command(CLI::App& app) {
   sub->add_option("--to", a.to, "the last day (at most 200 years after --from)")->type_name("DATE");
   sub->add_option("--out", a.options.out, "write to FILE instead of standard output (whole or not at all)")
       ->type_name("FILE");
+  sub->add_option("--alarm", a.alarm,
+                  "a reminder with each event: HH:MM on the day itself (local time), or -PnD n days before "
+                  "(-P1D: the day before, at midnight)")
+      ->type_name("HH:MM|-PnD");
   add_cycle_options(sub, a.options);
   add_archive_option(sub, a.options);
   on_run(sub, [] { run_calendar(a); });

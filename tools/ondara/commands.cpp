@@ -11,6 +11,7 @@ void add_commands(CLI::App& app) {
   add_today_command(app);
   add_together_command(app);
   add_chart_command(app);
+  add_remind_command(app);
   add_archive_command(app);
 }
 

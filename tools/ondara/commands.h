@@ -17,5 +17,6 @@ void add_archive_command(CLI::App& app);
 void add_today_command(CLI::App& app);
 void add_together_command(CLI::App& app);
 void add_chart_command(CLI::App& app);
+void add_remind_command(CLI::App& app);
 
 }  // namespace ondara_cli

@@ -3,9 +3,12 @@
 // Each subcommand lives in a file of its own and is added by one call in commands.cpp.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "app/version.h"
 #include "platform/hosts/messages.h"
@@ -29,8 +32,18 @@ int main(int argc, char** argv) {
 
   ondara_cli::add_commands(app);
 
+  // "--alarm -P1D": CLI11 would take the value for a short option; it is the option's value.
+  std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+  for (size_t i = 0; i + 1 < words.size(); ++i) {
+    if (words[i] == "--alarm" && words[i + 1].rfind("-P", 0) == 0) {
+      words[i] += "=" + words[i + 1];
+      words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    }
+  }
+  std::reverse(words.begin(), words.end());  // CLI11 takes a vector last word first
+
   try {
-    app.parse(argc, argv);
+    app.parse(words);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
     std::string message = ondara_cli::cli_error_text(e);

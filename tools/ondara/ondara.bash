@@ -3,11 +3,11 @@ _ondara() {
   local cur prev words cword
   _init_completion || return
 
-  local subcommands="table critical compare calendar archive today together chart"
+  local subcommands="table critical compare calendar archive today together chart remind"
   local sub="" i
   for ((i = 1; i < cword; i++)); do
     case "${words[i]}" in
-      table|critical|compare|calendar|archive|today|together|chart) sub="${words[i]}"; break ;;
+      table|critical|compare|calendar|archive|today|together|chart|remind) sub="${words[i]}"; break ;;
     esac
   done
 
@@ -34,7 +34,8 @@ _ondara() {
       local IFS=$'\n'
       COMPREPLY=($(compgen -W "$names" -- "$cur"))
       return ;;
-    --month|--from|--to|--date|--next|--min|--name|--people) return ;;
+    --alarm) COMPREPLY=($(compgen -W "08:00 -P1D" -- "$cur")); return ;;
+    --month|--from|--to|--date|--next|--min|--name|--people|--ahead) return ;;
   esac
 
   local common="--format --out --comments --cycles --count --lang --archive --help"
@@ -43,8 +44,9 @@ _ondara() {
     table) COMPREPLY=($(compgen -W "--person --month --from --to $common" -- "$cur")) ;;
     critical) COMPREPLY=($(compgen -W "--person --everyone --from --to --next $common" -- "$cur")) ;;
     compare) COMPREPLY=($(compgen -W "--person --method --date $common" -- "$cur")) ;;
-    calendar) COMPREPLY=($(compgen -W "--person --everyone --name --from --to --out --cycles --count --lang --archive --help" -- "$cur")) ;;
+    calendar) COMPREPLY=($(compgen -W "--person --everyone --name --from --to --out --alarm --cycles --count --lang --archive --help" -- "$cur")) ;;
     chart) COMPREPLY=($(compgen -W "--person --month --out --force --grid --colours --scale --paper --count --lang --archive --help" -- "$cur")) ;;
+    remind) COMPREPLY=($(compgen -W "--person --everyone --date --ahead --quiet --print --cycles --count --archive --help" -- "$cur")) ;;
     today) COMPREPLY=($(compgen -W "--date --sort $common" -- "$cur")) ;;
     together) COMPREPLY=($(compgen -W "--people --everyone --from --to --min $common" -- "$cur")) ;;
     archive)
