@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/support/command.h"
@@ -40,9 +41,10 @@ std::string ondara() { return shell_quoted(ONDARA_PATH); }
 // recorded, what was printed on standard output and the status (the bus itself may say
 // things on standard error).
 struct Served {
-  nlohmann::json calls;
+  std::string record;  // the calls as the service wrote them
   std::string printed;
   int status = -1;
+  nlohmann::json calls() const { return nlohmann::json::parse(record.empty() ? "null" : record, nullptr, false); }
 };
 Served served(const Folder& folder, const std::string& env, const std::string& args) {
   const fs::path record = folder.path / "calls.json";
@@ -52,7 +54,7 @@ Served served(const Folder& folder, const std::string& env, const std::string& a
                                  ondara() + " remind " + args,
                              &s.status);
   std::ifstream in(record);
-  if (in) s.calls = nlohmann::json::parse(in, nullptr, false);
+  s.record.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return s;
 }
 
@@ -61,9 +63,9 @@ TEST(remind, one_notification_with_the_days_cycles) {
   const Served s = served(folder, "env -u LANGUAGE LC_ALL=C.UTF-8", "15-1-1960 --count original --date 15-1-1994");
   EXPECT_EQ(s.status, 0) << s.printed;
   EXPECT_EQ(s.printed, "");
-  ASSERT_TRUE(s.calls.is_array()) << s.printed;
-  ASSERT_EQ(s.calls.size(), 1u);
-  const nlohmann::json& call = s.calls[0];
+  ASSERT_TRUE(s.calls().is_array()) << s.printed;
+  ASSERT_EQ(s.calls().size(), 1u);
+  const nlohmann::json call = s.calls()[0];
   EXPECT_EQ(call["app_name"], "Ondara");
   EXPECT_EQ(call["icon"], "ondara");
   EXPECT_EQ(call["summary"], "Critical days today, 15-1-1994");
@@ -79,9 +81,9 @@ TEST(remind, speaks_the_users_language) {
   Folder folder;
   const Served s = served(folder, test_support::locale_env("it_IT"), "15-1-1960 --count original --date 15-1-1994");
   EXPECT_EQ(s.status, 0) << s.printed;
-  ASSERT_EQ(s.calls.size(), 1u) << s.printed;
-  EXPECT_EQ(s.calls[0]["summary"], "Giorni critici oggi, 15-1-1994");
-  const std::string body = s.calls[0]["body"];
+  ASSERT_EQ(s.calls().size(), 1u) << s.printed;
+  EXPECT_EQ(s.calls()[0]["summary"], "Giorni critici oggi, 15-1-1994");
+  const std::string body = s.calls()[0]["body"];
   EXPECT_EQ(body.rfind("15-1-1960: emotivo\n", 0), 0u) << body;
 }
 
@@ -90,8 +92,8 @@ TEST(remind, names_reach_the_service_as_text_not_markup) {
   std::ofstream(folder.path / "NOMI.RTM") << "A & B <i>x</i>,15-01-1960\n";
   const Served s = served(folder, "env -u LANGUAGE LC_ALL=C.UTF-8", "--everyone --count original --date 15-1-1994");
   EXPECT_EQ(s.status, 0) << s.printed;
-  ASSERT_EQ(s.calls.size(), 1u) << s.printed;
-  const std::string body = s.calls[0]["body"];
+  ASSERT_EQ(s.calls().size(), 1u) << s.printed;
+  const std::string body = s.calls()[0]["body"];
   EXPECT_EQ(body.rfind("A &amp; B &lt;i&gt;x&lt;/i&gt;: emotional\n", 0), 0u) << body;
 }
 
@@ -100,20 +102,20 @@ TEST(remind, nothing_to_say_sends_nothing) {
   Served s = served(folder, "env -u LANGUAGE LC_ALL=C.UTF-8", "15-1-1960 --count original --date 16-1-1994");
   EXPECT_EQ(s.status, 0);
   EXPECT_EQ(s.printed, "No critical days on 16-1-1994.\n");
-  EXPECT_EQ(s.calls, nlohmann::json::array());
+  EXPECT_EQ(s.calls(), nlohmann::json::array());
   s = served(folder, "env -u LANGUAGE LC_ALL=C.UTF-8", "15-1-1960 --count original --date 16-1-1994 --quiet");
   EXPECT_EQ(s.status, 0);
   EXPECT_EQ(s.printed, "");
-  EXPECT_EQ(s.calls, nlohmann::json::array());
+  EXPECT_EQ(s.calls(), nlohmann::json::array());
 }
 
 TEST(remind, ahead_gathers_the_next_days_in_one_notification) {
   Folder folder;
   const Served s = served(folder, "env -u LANGUAGE LC_ALL=C.UTF-8", "15-1-1960 --count original --date 14-1-1994 --ahead 2");
   EXPECT_EQ(s.status, 0) << s.printed;
-  ASSERT_EQ(s.calls.size(), 1u) << s.printed;
-  EXPECT_EQ(s.calls[0]["summary"], "Critical days from 14-1-1994 to 16-1-1994");
-  const std::string body = s.calls[0]["body"];
+  ASSERT_EQ(s.calls().size(), 1u) << s.printed;
+  EXPECT_EQ(s.calls()[0]["summary"], "Critical days from 14-1-1994 to 16-1-1994");
+  const std::string body = s.calls()[0]["body"];
   EXPECT_NE(body.find("Saturday 15-1-1994, 15-1-1960: emotional\n"), std::string::npos) << body;
   EXPECT_EQ(body.find("16-1-1994"), std::string::npos) << body;
 }
