@@ -132,7 +132,7 @@ void add_remind_command(CLI::App& app) {
   sub->add_option("--cycles", a.options.cycles,
                   _("primary (physical, emotional, mental; the default), all, or a list such as physical,43"))
       ->type_name("primary|all|LIST");
-  sub->add_option("--count", a.options.count, _("the day count: original (the default) or calendar"))
+  sub->add_option("--count", a.options.count, _("the day count: calendar (the default) or original"))
       ->type_name("original|calendar");
   add_archive_option(sub, a.options);
   on_run(sub, [] { run_remind(a); });
