@@ -132,7 +132,10 @@ constexpr char kPrefix[] = ".ondara-";
 void remove_stale_temporaries(const std::string& folder) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return;
-  const std::string host = "-" + safe_host_name() + "-";
+  // Built step by step: GCC 12's -O3 takes "literal" + std::string for an overlapping copy.
+  std::string host = "-";
+  host += safe_host_name();
+  host += '-';
   const std::string own = std::to_string(getpid());
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
