@@ -17,7 +17,9 @@ TEST(ondara_chart, a_picture_starts_no_other_program_and_makes_no_folder) {
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path dir = pattern;
   const fs::path trace = dir / "trace.txt", out = dir / "chart.png";
-  const std::string command = "strace -f -qq -e trace=execve,execveat,fork,vfork,clone3,mkdir,mkdirat -o '" +
+  // LeakSanitizer cannot run under ptrace: a sanitizer build's leak check is left to the
+  // other tests.
+  const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -f -qq -e trace=execve,execveat,fork,vfork,clone3,mkdir,mkdirat -o '" +
                               trace.string() + "' '" + ONDARA_PATH + "' chart 15-1-1960 --month 5-3-1994 --out '" +
                               out.string() + "' >/dev/null 2>&1";
   const int status = std::system(command.c_str());

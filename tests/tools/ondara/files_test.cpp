@@ -89,7 +89,7 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
 TEST(ondara_out, a_target_that_is_not_a_regular_file_is_written_as_a_stream) {
   Folder f;
   write_file(f.path / "NOMI.RTM", "Rossi Mario,15-1-1960\nBianchi Anna,3-7-1972\n");
-  const std::vector<std::string> table = kRowCommands[0];
+  const std::vector<std::string>& table = kRowCommands[0];
   const Result plain = run(f.path, table);
   ASSERT_EQ(plain.status, 0) << plain.err;
 
