@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/command.h"
+#include "tests/tools/ondara/run.h"
 
 namespace {
 
@@ -17,14 +18,7 @@ namespace fs = std::filesystem;
 using test_support::command_output;
 using test_support::shell_quoted;
 
-struct Folder {
-  fs::path path;
-  Folder() {
-    char pattern[] = "/tmp/ondara_alarm.XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~Folder() { fs::remove_all(path); }
-};
+using ondara_test::Folder;
 
 // For each event of the file: its day, and for each alarm its action, its trigger as a signed
 // number of minutes from the event's start (with what it is related to) and its description.

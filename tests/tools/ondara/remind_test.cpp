@@ -18,6 +18,7 @@
 #include <string>
 
 #include "tests/support/command.h"
+#include "tests/tools/ondara/run.h"
 #include "tests/support/locales.h"
 
 namespace {
@@ -26,14 +27,7 @@ namespace fs = std::filesystem;
 using test_support::command_output;
 using test_support::shell_quoted;
 
-struct Folder {
-  fs::path path;
-  Folder() {
-    char pattern[] = "/tmp/ondara_remind.XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~Folder() { fs::remove_all(path); }
-};
+using ondara_test::Folder;
 
 std::string ondara() { return shell_quoted(ONDARA_PATH); }
 
