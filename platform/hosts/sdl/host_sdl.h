@@ -1,10 +1,13 @@
 // The SDL host's own entries besides the host:: functions: the shutdown that the window
-// programs' main() calls, and the pieces of the host that tests look at directly.
+// programs' main() calls, the window's identity, and the pieces of the host that tests look at
+// directly (the keys and the speaker, whose headers come with this one).
 #pragma once
 
 #include <cstdint>
 
 #include "platform/host.h"
+#include "platform/hosts/sdl/audio.h"
+#include "platform/hosts/sdl/key_map.h"
 
 namespace platform {
 
@@ -13,19 +16,6 @@ void sdl_window_settings(const host::WindowSettings& settings);
 
 // Closes the window and the audio device and leaves SDL; called once the program has ended.
 void sdl_shutdown();
-
-// The DOS code of a key that SDL reports without text (SDL key symbol and modifier state):
-// an ordinary code > 0, an extended key as minus its scan code, 0 for no key.
-int sdl_key_code(int32_t sym, uint16_t mod);
-
-// Fills samples of the speaker's square wave at the frequency (0, or at least half the
-// sample rate: silence), continuing from *phase (0 <= *phase < sample_rate, in sample_rate-ths
-// of a period, kept between calls): high for the first half of each period, low after.
-void square_wave(int16_t* out, int samples, unsigned frequency, int sample_rate,
-                 unsigned* phase);
-
-// An audio device was opened for the speaker (at its first tone).
-bool sdl_audio_open();
 
 // How the window shows itself to the desktop. A window program supplies its own definition of
 // window_identity (linked beside the host); without one the window is of class "ondara" and
@@ -36,8 +26,5 @@ struct WindowIdentity {
   int icon_size;
 };
 extern const WindowIdentity window_identity;
-
-// Whether the machine has a sound card to play on (a playback device under /dev/snd).
-bool sound_card_present();
 
 }  // namespace platform

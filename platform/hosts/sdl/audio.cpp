@@ -1,0 +1,100 @@
+// The speaker through SDL audio (audio.h), and host::tone.
+#include "platform/hosts/sdl/audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+#include "platform/host.h"
+
+namespace {
+
+// Amplitude of the square wave, of the 16-bit range.
+constexpr int16_t kToneAmplitude = 3000;
+
+struct Audio {
+  bool tried = false;                  // opening the audio device was attempted
+  SDL_AudioDeviceID device = 0;        // 0 when there is no audio device
+  std::atomic<unsigned> frequency{0};  // the tone to play, 0 for silence
+  int sample_rate = 48000;
+  unsigned phase = 0;  // of the square wave, in 1/sample_rate of a period (audio thread)
+};
+Audio audio;
+
+void audio_callback(void*, Uint8* stream, int bytes) {
+  platform::square_wave(reinterpret_cast<int16_t*>(stream), bytes / 2, audio.frequency.load(),
+                        audio.sample_rate, &audio.phase);
+}
+
+// Opens the audio device once; without one the speaker stays silent.
+void open_audio() {
+  audio.tried = true;
+  // Without a sound card ALSA cannot play, and trying it (directly, or through sndio) writes
+  // lines of errors on the terminal: then only the sound servers are tried (SDL_AUDIODRIVER
+  // still chooses any).
+  if (!platform::sound_card_present()) {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio,jack", SDL_HINT_DEFAULT);
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{}, have{};
+  want.freq = 48000;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 256;
+  want.callback = audio_callback;
+  audio.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (!audio.device) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  audio.sample_rate = have.freq;
+}
+
+}  // namespace
+
+namespace platform {
+
+void square_wave(int16_t* out, int samples, unsigned frequency, int sample_rate,
+                 unsigned* phase) {
+  const unsigned rate = static_cast<unsigned>(sample_rate);
+  if (frequency == 0 || frequency * 2 >= rate) {
+    std::fill(out, out + samples, int16_t{0});
+    return;
+  }
+  for (int i = 0; i < samples; ++i) {
+    out[i] = *phase * 2 < rate ? kToneAmplitude : static_cast<int16_t>(-kToneAmplitude);
+    *phase += frequency;
+    if (*phase >= rate) *phase -= rate;
+  }
+}
+
+bool sdl_audio_open() { return audio.device != 0; }
+
+bool sound_card_present() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("pcmC", 0) == 0 && name.back() == 'p') return true;
+  }
+  return false;
+}
+
+void sdl_close_audio() {
+  if (audio.device) SDL_CloseAudioDevice(audio.device);
+  audio.device = 0;
+}
+
+}  // namespace platform
+
+namespace host {
+
+void tone(unsigned frequency) {
+  if (frequency && !audio.tried) open_audio();
+  audio.frequency.store(frequency);
+  if (audio.device) SDL_PauseAudioDevice(audio.device, frequency == 0);
+}
+
+}  // namespace host

@@ -1,0 +1,24 @@
+// The speaker through SDL audio: a square wave on an audio device opened at the first tone;
+// without a device the tones are silent.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Fills samples of the speaker's square wave at the frequency (0, or at least half the
+// sample rate: silence), continuing from *phase (0 <= *phase < sample_rate, in sample_rate-ths
+// of a period, kept between calls): high for the first half of each period, low after.
+void square_wave(int16_t* out, int samples, unsigned frequency, int sample_rate,
+                 unsigned* phase);
+
+// An audio device was opened for the speaker (at its first tone).
+bool sdl_audio_open();
+
+// Whether the machine has a sound card to play on (a playback device under /dev/snd).
+bool sound_card_present();
+
+// Closes the audio device, if one is open (the program has ended).
+void sdl_close_audio();
+
+}  // namespace platform
