@@ -2,8 +2,10 @@
 #include "platform/hosts/sdl/audio.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <filesystem>
 #include <string>
@@ -36,7 +38,8 @@ void open_audio() {
   // lines of errors on the terminal: then only the sound servers are tried (SDL_AUDIODRIVER
   // still chooses any).
   if (!platform::sound_card_present()) {
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio,jack", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, platform::sound_server_drivers().c_str(),
+                            SDL_HINT_DEFAULT);
   }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{}, have{};
@@ -80,6 +83,23 @@ bool sound_card_present() {
     if (name.rfind("pcmC", 0) == 0 && name.back() == 'p') return true;
   }
   return false;
+}
+
+std::string pipewire_socket() {
+  const char* remote = std::getenv("PIPEWIRE_REMOTE");
+  std::string name = remote && *remote ? remote : "pipewire-0";
+  if (name[0] == '/') return name;
+  const char* dir = std::getenv("PIPEWIRE_RUNTIME_DIR");
+  if (!dir || !*dir) dir = std::getenv("XDG_RUNTIME_DIR");
+  if (!dir || !*dir) return "";
+  return std::string(dir) + "/" + name;
+}
+
+std::string sound_server_drivers() {
+  const std::string socket = pipewire_socket();
+  struct stat st;
+  const bool pipewire = !socket.empty() && stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+  return pipewire ? "pipewire,pulseaudio,jack" : "pulseaudio,jack";
 }
 
 void sdl_close_audio() {

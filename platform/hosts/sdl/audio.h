@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -17,6 +18,16 @@ bool sdl_audio_open();
 
 // Whether the machine has a sound card to play on (a playback device under /dev/snd).
 bool sound_card_present();
+
+// Where a PipeWire server listens: PIPEWIRE_REMOTE (an absolute path, or a name, by default
+// "pipewire-0") in PIPEWIRE_RUNTIME_DIR, else XDG_RUNTIME_DIR; "" without either folder.
+std::string pipewire_socket();
+
+// The SDL audio drivers tried on a machine without a sound card: the sound servers, PipeWire's
+// only when its socket is there. Its library, asked to play without a server (or without its
+// configuration files, which it does not need to be installed with), writes its complaints on
+// the terminal; PulseAudio's stays silent and finds a server by more ways than a socket.
+std::string sound_server_drivers();
 
 // Closes the audio device, if one is open (the program has ended).
 void sdl_close_audio();

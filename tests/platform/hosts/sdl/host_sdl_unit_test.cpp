@@ -1,12 +1,18 @@
-// The SDL host's pieces that need no window: key codes, the square wave, the audio device,
-// the text-mode key wait.
+// The SDL host's pieces that need no window: key codes, the square wave, the audio device and
+// the sound servers tried without a sound card, the text-mode key wait.
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/host.h"
@@ -108,6 +114,64 @@ TEST(tone, without_a_sound_card_writes_nothing_on_the_terminal) {
   unlink(path);
   EXPECT_EQ(n, 0) << text;
   platform::sdl_shutdown();
+}
+
+TEST(sound_server_drivers, try_pipewire_only_where_its_socket_is) {
+  // A folder with a listening socket, a plain file and nothing under the names asked for.
+  char top[] = "/tmp/ondara_servers_XXXXXX";
+  ASSERT_NE(mkdtemp(top), nullptr);
+  const std::string dir = top;
+  const std::string socket_path = dir + "/pipewire-0";
+  const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(s, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socket_path.c_str());
+  ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(s, 1), 0);
+  const std::string file_path = dir + "/a-file";
+  std::fclose(std::fopen(file_path.c_str(), "w"));
+  ASSERT_EQ(mkdir((dir + "/empty").c_str(), 0700), 0);
+
+  struct Case {
+    const char* pipewire_runtime_dir;  // nullptr: unset
+    const char* xdg_runtime_dir;
+    const char* remote;
+    bool pipewire;
+  };
+  const std::string empty = dir + "/empty";
+  const Case cases[] = {
+      {nullptr, top, nullptr, true},
+      {nullptr, empty.c_str(), nullptr, false},             // no server there
+      {nullptr, nullptr, nullptr, false},                   // no runtime folder at all
+      {empty.c_str(), top, nullptr, false},                 // PipeWire's own folder first
+      {top, empty.c_str(), nullptr, true},
+      {nullptr, top, "a-file", false},                      // a file is no server
+      {nullptr, empty.c_str(), socket_path.c_str(), true},  // an absolute remote
+      {nullptr, top, "pipewire-1", false},
+  };
+  for (const Case& c : cases) {
+    auto set = [](const char* name, const char* value) {
+      if (value) {
+        setenv(name, value, 1);
+      } else {
+        unsetenv(name);
+      }
+    };
+    set("PIPEWIRE_RUNTIME_DIR", c.pipewire_runtime_dir);
+    set("XDG_RUNTIME_DIR", c.xdg_runtime_dir);
+    set("PIPEWIRE_REMOTE", c.remote);
+    const std::string drivers = platform::sound_server_drivers();
+    EXPECT_EQ(drivers, c.pipewire ? "pipewire,pulseaudio,jack" : "pulseaudio,jack")
+        << "PIPEWIRE_RUNTIME_DIR " << (c.pipewire_runtime_dir ? c.pipewire_runtime_dir : "-")
+        << ", XDG_RUNTIME_DIR " << (c.xdg_runtime_dir ? c.xdg_runtime_dir : "-")
+        << ", PIPEWIRE_REMOTE " << (c.remote ? c.remote : "-");
+  }
+  unsetenv("PIPEWIRE_RUNTIME_DIR");
+  unsetenv("XDG_RUNTIME_DIR");
+  unsetenv("PIPEWIRE_REMOTE");
+  close(s);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(console_wait_key, returns_at_once_without_a_terminal) {
