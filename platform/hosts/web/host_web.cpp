@@ -110,7 +110,7 @@ constexpr int64_t kRefreshUs = 16000;
 constexpr double kToneGain = 0.1;
 
 // The host's state.
-struct Web {
+struct BrowserHostState {
   bool display = false;               // graphics mode on: the canvas shows the frame
   bool input = false;                 // the input callbacks are installed
   platform::FramePacer pacer{kRefreshUs};  // when a changed frame is presented
@@ -126,7 +126,7 @@ struct Web {
   std::vector<uint8_t> view_indices = std::vector<uint8_t>(platform::kFramePixels);
   std::vector<uint32_t> view = std::vector<uint32_t>(platform::kFramePixels);  // for the page
 };
-Web web;
+BrowserHostState browser_host;
 
 const double start_ms = emscripten_get_now();
 
@@ -159,10 +159,10 @@ void rgba_palette(uint32_t lut[16]) {
 
 // The whole frame through the current palette as RGBA bytes, for the page and the downloads.
 void frame_rgba(bool with_pointer, uint32_t* out) {
-  platform::compose_display(web.view_indices.data(), with_pointer);
+  platform::compose_display(browser_host.view_indices.data(), with_pointer);
   uint32_t lut[16];
   rgba_palette(lut);
-  for (int i = 0; i < platform::kFramePixels; ++i) out[i] = lut[web.view_indices[i] & 15];
+  for (int i = 0; i < platform::kFramePixels; ++i) out[i] = lut[browser_host.view_indices[i] & 15];
 }
 
 // Shows the frame with the pointer (none after a touch). Only the rows that drawings and the pointer marked since
@@ -171,14 +171,14 @@ void frame_rgba(bool with_pointer, uint32_t* out) {
 void present() {
   const uint64_t generation = platform::display_generation();
   platform::RowBand band = platform::take_changed_rows();
-  if (web.whole) band = {0, platform::kFrameHeight - 1};
+  if (browser_host.whole) band = {0, platform::kFrameHeight - 1};
   if (!band.empty()) {
-    if (web.touch) {
+    if (browser_host.touch) {
       const size_t from = static_cast<size_t>(band.y1) * platform::kFrameWidth;
-      std::memcpy(web.indices.data() + from, platform::frame_pixels() + from,
+      std::memcpy(browser_host.indices.data() + from, platform::frame_pixels() + from,
                   static_cast<size_t>(band.y2 - band.y1 + 1) * platform::kFrameWidth);
     } else {
-      platform::compose_display_rows(web.indices.data(), band.y1, band.y2);
+      platform::compose_display_rows(browser_host.indices.data(), band.y1, band.y2);
     }
     uint32_t lut[16];
     rgba_palette(lut);
@@ -186,33 +186,33 @@ void present() {
     int first = -1, last = -1;
     uint32_t row[w];
     for (int y = band.y1; y <= band.y2; ++y) {
-      const uint8_t* in = &web.indices[static_cast<size_t>(y) * w];
+      const uint8_t* in = &browser_host.indices[static_cast<size_t>(y) * w];
       for (int x = 0; x < w; ++x) row[x] = lut[in[x] & 15];
-      uint32_t* shown = &web.rgba[static_cast<size_t>(y) * w];
-      if (!web.whole && std::memcmp(row, shown, sizeof row) == 0) continue;
+      uint32_t* shown = &browser_host.rgba[static_cast<size_t>(y) * w];
+      if (!browser_host.whole && std::memcmp(row, shown, sizeof row) == 0) continue;
       std::memcpy(shown, row, sizeof row);
       if (first < 0) first = y;
       last = y;
     }
     if (first >= 0) {
-      web_canvas_show(reinterpret_cast<const uint8_t*>(web.rgba.data()), first, last);
-      web.whole = false;
-      web.pacer.presented(now_us(), generation);
+      web_canvas_show(reinterpret_cast<const uint8_t*>(browser_host.rgba.data()), first, last);
+      browser_host.whole = false;
+      browser_host.pacer.presented(now_us(), generation);
       web_presented();
       return;
     }
   }
-  web.pacer.presented(now_us(), generation);
+  browser_host.pacer.presented(now_us(), generation);
 }
 
 // Presents a changed frame unless one was presented less than a refresh ago.
 void present_if_due() {
-  if (web.pacer.due(now_us())) present();
+  if (browser_host.pacer.due(now_us())) present();
 }
 
 // Milliseconds to sleep: limit, or less when a pending frame falls due sooner.
 unsigned sleep_ms(unsigned limit) {
-  return static_cast<unsigned>(web.pacer.wait_ms(now_us(), static_cast<int>(limit)));
+  return static_cast<unsigned>(browser_host.pacer.wait_ms(now_us(), static_cast<int>(limit)));
 }
 
 // True when the text is exactly one character (a printable key's value).
@@ -226,14 +226,14 @@ bool one_character(const char* text) {
 // The page is told when a text field opens or closes.
 void follow_text_entry() {
   const bool open = platform::keyboard_text_entry();
-  if (open == web.text_entry) return;
-  web.text_entry = open;
+  if (open == browser_host.text_entry) return;
+  browser_host.text_entry = open;
   web_text_entry(open ? 1 : 0);
 }
 
 void install_input() {
-  if (web.input) return;
-  web.input = true;
+  if (browser_host.input) return;
+  browser_host.input = true;
   web_input_install();
 }
 
@@ -259,13 +259,13 @@ EMSCRIPTEN_KEEPALIVE char* ondara_web_buffer() {
 // held to its edge. After a touch the pointer is not drawn until a mouse moves again: a finger
 // needs no arrow left where it lifted.
 EMSCRIPTEN_KEEPALIVE void ondara_web_pointer(int kind, double client_x, double client_y, int touch) {
-  if (!web.display) return;
+  if (!browser_host.display) return;
   int x = 0, y = 0;
   if (!web_frame_position(client_x, client_y, &x, &y)) return;
-  ++web.input_events;
-  if ((touch != 0) != web.touch) {
-    web.touch = touch != 0;
-    web.whole = true;  // the pointer's rows change
+  ++browser_host.input_events;
+  if ((touch != 0) != browser_host.touch) {
+    browser_host.touch = touch != 0;
+    browser_host.whole = true;  // the pointer's rows change
     platform::touch_display();
   }
   platform::mouse_host_motion(std::clamp(x, 0, platform::kFrameWidth - 1),
@@ -282,7 +282,7 @@ EMSCRIPTEN_KEEPALIVE void ondara_web_pointer(int kind, double client_x, double c
 // queue. Returns 1 when the key was the program's and the page must not act on it too.
 EMSCRIPTEN_KEEPALIVE int ondara_web_key(const char* key, int ctrl, int alt, int meta) {
   web_audio_start();
-  ++web.input_events;
+  ++browser_host.input_events;
   if (meta) return 0;
   if (const platform::NamedKey* named = platform::key_by_browser_name(key)) {
     // Named keys with Ctrl or Alt are the browser's (tab switching, history); Tab moves the
@@ -317,13 +317,13 @@ EMSCRIPTEN_KEEPALIVE int ondara_web_key(const char* key, int ctrl, int alt, int 
 // Text typed into the field's input (UTF-8), as keys.
 EMSCRIPTEN_KEEPALIVE void ondara_web_text(const char* text) {
   web_audio_start();
-  ++web.input_events;
+  ++browser_host.input_events;
   platform::keyboard_push_text(text);
 }
 
 // The page was hidden or lost the focus: the button is released.
 EMSCRIPTEN_KEEPALIVE void ondara_web_release() {
-  ++web.input_events;
+  ++browser_host.input_events;
   if (platform::mouse_state().button) platform::mouse_host_button(false);
 }
 
@@ -333,19 +333,19 @@ EMSCRIPTEN_KEEPALIVE void ondara_web_release() {
 namespace platform::web {
 
 bool download_frame_png(const char* name) {
-  frame_rgba(false, ::web.view.data());
-  return web_download_png(name, reinterpret_cast<const uint8_t*>(::web.view.data())) != 0;
+  frame_rgba(false, browser_host.view.data());
+  return web_download_png(name, reinterpret_cast<const uint8_t*>(browser_host.view.data())) != 0;
 }
 
 void program_ended(int status) {
-  ::web.display = false;
+  browser_host.display = false;
   web_tone(0, 0, 0);
   web_text_entry(0);
   web_ended(status);
 }
 
 void set_date_reader(bool (*reader)(const char* text, int* day, int* month, int* year)) {
-  ::web.date_reader = reader;
+  browser_host.date_reader = reader;
 }
 
 }  // namespace platform::web
@@ -353,8 +353,8 @@ void set_date_reader(bool (*reader)(const char* text, int* day, int* month, int*
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* ondara_web_frame(int with_pointer) {
-  frame_rgba(with_pointer != 0, web.view.data());
-  return reinterpret_cast<const uint8_t*>(web.view.data());
+  frame_rgba(with_pointer != 0, browser_host.view.data());
+  return reinterpret_cast<const uint8_t*>(browser_host.view.data());
 }
 
 }  // extern "C"
@@ -363,25 +363,25 @@ namespace host {
 
 bool open_display(char* reason, size_t reason_size) {
   install_input();
-  if (web.display) return true;
+  if (browser_host.display) return true;
   if (!web_canvas_open()) {
     if (reason && reason_size) std::snprintf(reason, reason_size, "no canvas to draw on");
     return false;
   }
-  web.display = true;
-  web.whole = true;
-  web.pacer.set_on(true);
+  browser_host.display = true;
+  browser_host.whole = true;
+  browser_host.pacer.set_on(true);
   present();
   // The page runs before the program draws its first screen: the start is not one long task.
   wait_at_most(0);
-  web.last_yield_ms = now();
+  browser_host.last_yield_ms = now();
   return true;
 }
 
 void close_display() {
-  web.display = false;
-  web.whole = true;
-  web.pacer.set_on(false);
+  browser_host.display = false;
+  browser_host.whole = true;
+  browser_host.pacer.set_on(false);
   web_canvas_close();
 }
 
@@ -391,17 +391,17 @@ void poll() {
   // The program's message of why it did nothing, in the page's status line for a few seconds.
   const std::string why = platform::take_why();
   if (!why.empty()) web_show_message(why.c_str(), platform::kTitleMessageMs);
-  if (web.input_events != web.polled_events) {
+  if (browser_host.input_events != browser_host.polled_events) {
     // Something happened since the last poll: let the program see it before sleeping.
-    web.polled_events = web.input_events;
+    browser_host.polled_events = browser_host.input_events;
     return;
   }
   uint64_t until_ms;
   if (!platform::program_waiting(&until_ms)) {
     // A busy program: the page gets its turn now and then all the same.
-    if (now() - web.last_yield_ms >= kBusyYieldMs) {
+    if (now() - browser_host.last_yield_ms >= kBusyYieldMs) {
       wait_at_most(0);
-      web.last_yield_ms = now();
+      browser_host.last_yield_ms = now();
     }
     return;
   }
@@ -410,9 +410,9 @@ void poll() {
   // due, whichever comes first.
   double ms = kLongestWaitMs;
   if (until_ms != UINT64_MAX) ms = std::min(ms, static_cast<double>(until_ms) - now());
-  if (web.pacer.pending()) ms = std::min(ms, static_cast<double>(sleep_ms(kLongestWaitMs)));
+  if (browser_host.pacer.pending()) ms = std::min(ms, static_cast<double>(sleep_ms(kLongestWaitMs)));
   wait_at_most(ms);
-  web.last_yield_ms = now();
+  browser_host.last_yield_ms = now();
   present_if_due();
 }
 
@@ -426,7 +426,7 @@ void delay(unsigned ms) {
     if (left <= 0 || platform::delay_ends_now()) break;
     wait_at_most(std::min(left, static_cast<double>(std::max(1u, sleep_ms(static_cast<unsigned>(std::ceil(left)))))));
   }
-  web.last_yield_ms = now();
+  browser_host.last_yield_ms = now();
 }
 
 uint64_t now_ms() { return static_cast<uint64_t>(now()); }
@@ -438,8 +438,8 @@ void today(int* day, int* month, int* year) {
   char given[32];
   SystemDate date{};
   if (web_date_parameter(given, sizeof given)) {
-    if (web.date_reader) {
-      if (web.date_reader(given, day, month, year)) return;
+    if (browser_host.date_reader) {
+      if (browser_host.date_reader(given, day, month, year)) return;
     } else if (platform::parse_date(given, &date)) {
       *day = date.day;
       *month = date.month;
