@@ -17,8 +17,9 @@ run_packages=(
   libcli11-dev libcairo2-dev gettext
 )
 # The rest of make test: the command line's libraries, the tests and benchmarks, their X
-# server and readers, the fuzzers' compiler, the browser build and its browser, the print
-# queue, the Debian package's tools, the style and static checks.
+# server and readers (Pillow reads the web page's PNG download), the fuzzers' compiler, the
+# browser build and its browser, the print queue, the Debian package's tools, the style and
+# static checks.
 test_packages=(
   git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -27,7 +28,7 @@ test_packages=(
   python3 desktop-file-utils locales po4a dbus python3-dbus python3-gi acl
   emscripten chromium
   nlohmann-json3-dev libical-dev
-  python3-icalendar python3-pandas jq poppler-utils imagemagick cups cups-client cups-bsd bash-completion
+  python3-icalendar python3-pandas python3-pil jq poppler-utils imagemagick cups cups-client cups-bsd bash-completion
   debhelper devscripts dpkg-dev fakeroot lintian appstream
 )
 

@@ -65,6 +65,20 @@ bool write_frame_png(const char* path, const uint8_t* indices, std::string* erro
 std::vector<uint8_t> encode_png(const uint32_t* rgb, int width, int height);
 bool write_png(const char* path, const uint32_t* rgb, int width, int height, std::string* error);
 
+// The parts of such a palette PNG for a caller that compresses its image data itself (the
+// browser, which has its own zlib but no libpng; indexed_png.cpp, in every build):
+// One row of indices as the PNG holds it: two pixels a byte, the left one in the high half
+// (out holds (width + 1) / 2 bytes).
+void pack_indexed_row(const uint8_t* indices, int width, uint8_t* out);
+// The image data before compression: each row a filter byte 0 (none) and its packed pixels.
+// Empty when the size is not positive.
+std::vector<uint8_t> indexed_png_rows(const uint8_t* indices, int width, int height);
+// The PNG file around the zlib stream (RFC 1950) of those rows, its 16 palette entries the
+// colours given (0xRRGGBB, as palette_colour gives them). Empty when there is no stream or the
+// size is not positive.
+std::vector<uint8_t> indexed_png_file(const uint8_t* zlib_stream, size_t size, int width,
+                                      int height, const uint32_t palette[16]);
+
 // The picture enlarged scale times in each direction, nearest neighbour (scale >= 1).
 std::vector<uint8_t> enlarge_picture(const uint8_t* indices, int width, int height, int scale);
 

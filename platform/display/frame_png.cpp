@@ -61,13 +61,7 @@ std::vector<uint8_t> encode(PixelKind kind, const void* pixels, int width, int h
   for (int y = 0; y < height; ++y) {
     const size_t first = static_cast<size_t>(y) * static_cast<size_t>(width);
     if (indexed) {
-      // The left pixel of each pair in the high half of the byte.
-      const uint8_t* src = static_cast<const uint8_t*>(pixels) + first;
-      for (size_t b = 0; b < row_bytes; ++b) {
-        const size_t x = 2 * b;
-        const int right = x + 1 < static_cast<size_t>(width) ? src[x + 1] & 15 : 0;
-        row[b] = static_cast<png_byte>((src[x] & 15) << 4 | right);
-      }
+      pack_indexed_row(static_cast<const uint8_t*>(pixels) + first, width, row.data());
     } else {
       const uint32_t* src = static_cast<const uint32_t*>(pixels) + first;
       for (int x = 0; x < width; ++x) {

@@ -86,9 +86,12 @@ void web_browser_today(int* day, int* month, int* year);
 // The page's ?date= as bytes into out (size bytes with the end mark, characters beyond ASCII
 // as '?'); 0 when the page has none.
 int web_date_parameter(char* out, int size);
-// Offers 640 x 480 RGBA bytes as a PNG download named name; 0 when the browser cannot (no
-// canvas encoding or no object URLs). The bytes are copied at once.
-int web_download_png(const char* name, const uint8_t* rgba);
+// Offers a 640 x 480 palette PNG as a download named name: rows are its image data before
+// compression (size bytes, indexed_png_rows), palette its 16 colours (0xRRGGBB). The page
+// compresses the rows with the browser's zlib and hands the stream back to
+// ondara_web_png_room and ondara_web_png_file, which lay out the file. 0 when the browser
+// cannot (no CompressionStream or no object URLs). The bytes are copied at once.
+int web_download_indexed_png(const char* name, const uint8_t* rows, int size, const uint32_t* palette);
 // Shows the print key's message in the page's status line for ms milliseconds, then what
 // stood there before (unless the page wrote something else meanwhile).
 void web_show_message(const char* text, int ms);
@@ -125,6 +128,8 @@ struct BrowserHostState {
   std::vector<uint32_t> rgba = std::vector<uint32_t>(platform::kFramePixels);  // presented
   std::vector<uint8_t> view_indices = std::vector<uint8_t>(platform::kFramePixels);
   std::vector<uint32_t> view = std::vector<uint32_t>(platform::kFramePixels);  // for the page
+  std::vector<uint8_t> png_room;  // a download's palette and zlib stream, from the page
+  std::vector<uint8_t> png_file;  // the download's PNG file, for the page
 };
 BrowserHostState browser_host;
 
@@ -157,7 +162,7 @@ void rgba_palette(uint32_t lut[16]) {
   }
 }
 
-// The whole frame through the current palette as RGBA bytes, for the page and the downloads.
+// The whole frame through the current palette as RGBA bytes, for the page.
 void frame_rgba(bool with_pointer, uint32_t* out) {
   platform::compose_display(browser_host.view_indices.data(), with_pointer);
   uint32_t lut[16];
@@ -333,8 +338,12 @@ EMSCRIPTEN_KEEPALIVE void ondara_web_release() {
 namespace platform::web {
 
 bool download_frame_png(const char* name) {
-  frame_rgba(false, browser_host.view.data());
-  return web_download_png(name, reinterpret_cast<const uint8_t*>(browser_host.view.data())) != 0;
+  platform::compose_display(browser_host.view_indices.data(), false);
+  const std::vector<uint8_t> rows = platform::indexed_png_rows(
+      browser_host.view_indices.data(), platform::kFrameWidth, platform::kFrameHeight);
+  uint32_t palette[16];
+  for (int i = 0; i < 16; ++i) palette[i] = platform::palette_colour(i);
+  return web_download_indexed_png(name, rows.data(), static_cast<int>(rows.size()), palette) != 0;
 }
 
 void program_ended(int status) {
@@ -351,6 +360,28 @@ void set_date_reader(bool (*reader)(const char* text, int* day, int* month, int*
 }  // namespace platform::web
 
 extern "C" {
+
+// Room for the page's zlib stream of a download's rows: 16 palette words (0xRRGGBB), then
+// size bytes of the stream. The room is the host's own until the next call.
+EMSCRIPTEN_KEEPALIVE uint8_t* ondara_web_png_room(int size) {
+  browser_host.png_room.assign(16 * sizeof(uint32_t) + static_cast<size_t>(std::max(0, size)), 0);
+  return browser_host.png_room.data();
+}
+
+// The palette PNG around the stream in the room (size bytes after the palette); its bytes stay
+// the host's own until the next call, and their count is ondara_web_png_file_size().
+EMSCRIPTEN_KEEPALIVE const uint8_t* ondara_web_png_file(int size) {
+  uint32_t palette[16];
+  std::memcpy(palette, browser_host.png_room.data(), sizeof palette);
+  const size_t n = std::min(static_cast<size_t>(std::max(0, size)),
+                            browser_host.png_room.size() - sizeof palette);
+  browser_host.png_file = platform::indexed_png_file(browser_host.png_room.data() + sizeof palette,
+                                                     n, platform::kFrameWidth,
+                                                     platform::kFrameHeight, palette);
+  return browser_host.png_file.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int ondara_web_png_file_size() { return static_cast<int>(browser_host.png_file.size()); }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* ondara_web_frame(int with_pointer) {
   frame_rgba(with_pointer != 0, browser_host.view.data());

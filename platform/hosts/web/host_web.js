@@ -303,30 +303,33 @@ mergeInto(LibraryManager.library, {
     HEAPU8[out + n] = 0;
     return 1;
   },
-  // Offers 640 x 480 RGBA bytes as a PNG download named name; 0 when the browser cannot (no
-  // canvas encoding or no object URLs). The bytes are copied at once.
-  web_download_png: function(name, rgba) {
+  // Offers a 640 x 480 palette PNG as a download named name: rows are its image data before
+  // compression (size bytes), palette its 16 colours. The browser's zlib (CompressionStream
+  // "deflate", whose stream is the one a PNG holds) compresses the rows; the host lays out the
+  // file around the stream. 0 when the browser cannot (no CompressionStream or no object URLs).
+  // The bytes are copied at once.
+  web_download_indexed_png: function(name, rows, size, palette) {
     try {
-      if (!HTMLCanvasElement.prototype.toBlob || !window.URL || !URL.createObjectURL) return 0;
-      var canvas = document.createElement("canvas");
-      canvas.width = 640;
-      canvas.height = 480;
-      var context = canvas.getContext("2d");
-      if (!context) return 0;
-      var image = context.createImageData(640, 480);
-      image.data.set(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4));
-      context.putImageData(image, 0, 0);
+      if (typeof CompressionStream === "undefined" || !window.URL || !URL.createObjectURL) return 0;
+      var data = HEAPU8.slice(rows, rows + size);
+      var colours = HEAPU8.slice(palette, palette + 64);
       var file = UTF8ToString(name);
-      canvas.toBlob(function(blob) {
-        if (!blob) return;
+      var stream = new Blob([data]).stream().pipeThrough(new CompressionStream("deflate"));
+      new Response(stream).arrayBuffer().then(function(compressed) {
+        var z = new Uint8Array(compressed);
+        var room = Module._ondara_web_png_room(z.length);
+        HEAPU8.set(colours, room);
+        HEAPU8.set(z, room + 64);
+        var at = Module._ondara_web_png_file(z.length);
+        var png = HEAPU8.slice(at, at + Module._ondara_web_png_file_size());
         var link = document.createElement("a");
-        link.href = URL.createObjectURL(blob);
+        link.href = URL.createObjectURL(new Blob([png], {type : "image/png"}));
         link.download = file;
         document.body.appendChild(link);
         link.click();
         link.remove();
         setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
-      }, "image/png");
+      });
       return 1;
     } catch (e) {
       return 0;

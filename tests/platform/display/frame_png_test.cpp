@@ -1,5 +1,6 @@
 // The PNG writer, read back with libpng's own reader and with ImageMagick.
 #include <png.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -177,4 +178,45 @@ TEST(write_frame_png, the_indexed_file_shows_the_pixels_of_the_rgb_file_and_is_s
   EXPECT_EQ(magick[240 * 640 + 1], 0xAAAAAAu);    // (1, 240): (7 + 720) % 16 = 7, light grey
   EXPECT_EQ(magick[241 * 640 + 2], 0x0000AAu);    // (2, 241): (14 + 723) % 16 = 1, blue
   std::filesystem::remove_all(dir);
+}
+
+TEST(indexed_png_file, around_a_zlib_stream_of_its_rows_is_the_palette_png_libpng_and_imagemagick_read) {
+  // An odd width (the last byte of a row holds one pixel) and every index, palette entry 0 set.
+  constexpr int w = 5, h = 4;
+  std::vector<uint8_t> picture(w * h);
+  for (int i = 0; i < w * h; ++i) picture[static_cast<size_t>(i)] = static_cast<uint8_t>(i % 16);
+  picture[19] = 0x1E;  // read by its low 4 bits: 14, yellow
+  const std::vector<uint8_t> rows = platform::indexed_png_rows(picture.data(), w, h);
+  ASSERT_EQ(rows.size(), static_cast<size_t>((1 + 3) * h));
+  // Row 1 holds indices 5..9: filter 0, then 0x56, 0x78 and 0x90 (the unused half is 0).
+  EXPECT_EQ(std::vector<uint8_t>(rows.begin() + 4, rows.begin() + 8), (std::vector<uint8_t>{0, 0x56, 0x78, 0x90}));
+
+  uLongf size = compressBound(static_cast<uLong>(rows.size()));
+  std::vector<uint8_t> stream(size);
+  ASSERT_EQ(compress2(stream.data(), &size, rows.data(), static_cast<uLong>(rows.size()), 9), Z_OK);
+  uint32_t palette[16];
+  for (int i = 0; i < 16; ++i) palette[i] = platform::default_palette_colour(i);
+  palette[0] = 0x00AAAA;  // entry 0 shows cyan, as after setbkcolor(3)
+  const std::vector<uint8_t> png = platform::indexed_png_file(stream.data(), size, w, h, palette);
+  EXPECT_EQ(depth_and_type(png), std::make_pair(4, 3));
+
+  const Decoded d = decode(png);
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.width, w);
+  EXPECT_EQ(d.height, h);
+  const std::filesystem::path dir = scratch_dir();
+  { std::ofstream(dir / "layout.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size())); }
+  const std::vector<uint32_t> magick = magick_pixels(dir / "layout.png");
+  std::filesystem::remove_all(dir);
+  EXPECT_TRUE(magick == d.rgb);
+  ASSERT_EQ(d.rgb.size(), static_cast<size_t>(w * h));
+  EXPECT_EQ(d.rgb[0], 0x00AAAAu);   // (0, 0): index 0, shown as cyan
+  EXPECT_EQ(d.rgb[1], 0x0000AAu);   // (1, 0): index 1, blue
+  EXPECT_EQ(d.rgb[4], 0xAA0000u);   // (4, 0): index 4, red, alone in its byte
+  EXPECT_EQ(d.rgb[15], 0xFFFFFFu);  // (0, 3): index 15, white
+  EXPECT_EQ(d.rgb[19], 0xFFFF55u);  // (4, 3): 0x1E by its low bits, 14, yellow
+
+  EXPECT_TRUE(platform::indexed_png_rows(picture.data(), 0, 1).empty());
+  EXPECT_TRUE(platform::indexed_png_file(nullptr, 1, w, h, palette).empty());
+  EXPECT_TRUE(platform::indexed_png_file(stream.data(), size, w, 0, palette).empty());
 }

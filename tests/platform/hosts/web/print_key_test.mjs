@@ -1,51 +1,22 @@
 // The print key in the browser: Ctrl+P never opens the browser's print dialog nor reaches the
 // program; with "printer" chosen the page's status line says why nothing is printed, with
-// "file <pcx>" chosen in SetUp the screen is offered as the download ONDARA01.PNG, whose
-// pixels are the frame's. Runs the English page in the system's Chromium through
-// playwright-core, served on 127.0.0.1 only.
+// "file <pcx>" chosen in SetUp the screen is offered as the download ONDARA01.PNG: a palette
+// PNG of 4 bits a pixel with the 16 VGA colours (as the window programs write), read back by
+// Pillow and ImageMagick (png_check.py), whose pixels are the frame's. Runs the English page in
+// the system's Chromium through playwright-core, served on 127.0.0.1 only.
 //
-// node print_key_test.mjs --pages DIR --node-dir DIR --chromium PATH --work DIR
+// node print_key_test.mjs --pages DIR --node-dir DIR --chromium PATH --work DIR --python PATH
 import fs from 'node:fs';
 import http from 'node:http';
 import { createRequire } from 'node:module';
 import path from 'node:path';
-import zlib from 'node:zlib';
+import { execFileSync } from 'node:child_process';
 
 const W = 640, H = 480;
 const o = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) o[process.argv[i].replace(/^--/, '').replace('-', '_')] = process.argv[i + 1];
 let failures = 0;
 const fail = (message) => { console.log(`FAIL ${message}`); ++failures; };
-
-// The RGB pixels of an 8-bit RGB or RGBA PNG, as RGBA.
-function pngPixels(data) {
-  let pos = 8, width = 0, height = 0, bpp = 3;
-  const idat = [];
-  while (pos < data.length) {
-    const length = data.readUInt32BE(pos);
-    const kind = data.toString('latin1', pos + 4, pos + 8);
-    const body = data.subarray(pos + 8, pos + 8 + length);
-    if (kind === 'IHDR') { width = body.readUInt32BE(0); height = body.readUInt32BE(4); bpp = body[9] === 6 ? 4 : 3; }
-    if (kind === 'IDAT') idat.push(body);
-    pos += 12 + length;
-  }
-  if (width !== W || height !== H) throw new Error(`the download is ${width} x ${height}`);
-  const stride = W * bpp, raw = zlib.inflateSync(Buffer.concat(idat)), px = Buffer.alloc(stride * H);
-  for (let y = 0; y < H; ++y) {
-    const filter = raw[y * (stride + 1)];
-    for (let i = 0; i < stride; ++i) {
-      const a = i >= bpp ? px[y * stride + i - bpp] : 0, b = y > 0 ? px[(y - 1) * stride + i] : 0;
-      const c = i >= bpp && y > 0 ? px[(y - 1) * stride + i - bpp] : 0;
-      let v = raw[y * (stride + 1) + 1 + i];
-      if (filter === 1) v += a; else if (filter === 2) v += b; else if (filter === 3) v += (a + b) >> 1;
-      else if (filter === 4) { const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c); v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c; }
-      px[y * stride + i] = v & 255;
-    }
-  }
-  const out = Buffer.alloc(W * H * 4);
-  for (let i = 0; i < W * H; ++i) { px.copy(out, i * 4, i * bpp, i * bpp + 3); out[i * 4 + 3] = 255; }
-  return out;
-}
 
 function serve(root) {
   const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
@@ -122,9 +93,28 @@ try {
   const file = path.join(o.work, 'download.png');
   fs.mkdirSync(o.work, { recursive: true });
   await download.saveAs(file);
-  const got = pngPixels(fs.readFileSync(file));
+  // Named pixels of the main screen and their colour indices: the tunnel's blue (1) left of
+  // the main window, the information box's yellow (62, index 14) and dark grey (56, index 8)
+  // rectangles and its cyan (3) right edge, the forecast field's light grey (7) inside.
+  const named = { '5,240': 1, '180,420': 14, '181,420': 8, '459,420': 3, '370,443': 7 };
+  const rgb = path.join(o.work, 'download.rgb');
+  const read = JSON.parse(execFileSync(o.python, [path.join(path.dirname(new URL(import.meta.url).pathname), 'png_check.py'),
+                                                  file, rgb, ...Object.keys(named)], { encoding: 'utf8' }));
+  if (read.mode !== 'P' || read.bit_depth !== 4 || read.colour_type !== 3) {
+    fail(`the download is mode ${read.mode}, ${read.bit_depth} bits, colour type ${read.colour_type}: not a 4-bit palette PNG`);
+  }
+  if (read.size.join('x') !== `${W}x${H}`) fail(`the download is ${read.size.join(' x ')}`);
+  // The palette is the 16 VGA colours: black, blue (0,0,170) ... yellow (255,255,85), white.
+  const vga = ['000000', '0000aa', '00aa00', '00aaaa', 'aa0000', 'aa00aa', 'aa5500', 'aaaaaa',
+               '555555', '5555ff', '55ff55', '55ffff', 'ff5555', 'ff55ff', 'ffff55', 'ffffff'];
+  const hex = read.palette.map((c) => c.map((v) => v.toString(16).padStart(2, '0')).join(''));
+  if (hex.join() !== vga.join()) fail(`the download's palette is ${hex.join(' ')}`);
+  for (const [point, index] of Object.entries(named)) {
+    if (read.pixels[point] !== index) fail(`pixel (${point}) of the download has colour index ${read.pixels[point]}, not ${index}`);
+  }
+  const got = fs.readFileSync(rgb);
   let wrong = 0;
-  for (let i = 0; i < W * H; ++i) if (got[i * 4] !== screen[i * 4] || got[i * 4 + 1] !== screen[i * 4 + 1] || got[i * 4 + 2] !== screen[i * 4 + 2]) ++wrong;
+  for (let i = 0; i < W * H; ++i) if (got[i * 3] !== screen[i * 4] || got[i * 3 + 1] !== screen[i * 4 + 1] || got[i * 3 + 2] !== screen[i * 4 + 2]) ++wrong;
   if (wrong) fail(`${wrong} pixels of the download differ from the frame`);
   // The program saw no key: a key typed into nothing changes nothing, and the run goes on.
   if (await page.evaluate(() => document.getElementById('again').hidden) !== true) fail('the program ended');
