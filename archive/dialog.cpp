@@ -107,6 +107,7 @@ void run_archive_dialog(ArchiveState& archive, MouseRegs& mouse_regs) {
   hide_pointer();
   setviewport(0, 0, 639, 479, 1);
   getimage(kSaveX1, kSaveY1, kSaveX2, kSaveY2, save_under);
+  archive.dialog_page = 0;
   draw_archive_dialog(archive);
   show_pointer();
 
@@ -129,6 +130,7 @@ void run_archive_dialog(ArchiveState& archive, MouseRegs& mouse_regs) {
         } else if (454 <= x && x <= 605 && page < last_page) {
           turn_page(name_list, &page, static_cast<int16_t>(page + 1));
         }
+        archive.dialog_page = page;
       }
       if (inside(x, y, 318, 370, 597, 386)) {
         hide_pointer();
@@ -149,6 +151,7 @@ void run_archive_dialog(ArchiveState& archive, MouseRegs& mouse_regs) {
 
   hide_pointer();
   setviewport(0, 0, 639, 479, 1);
+  archive.dialog_page = -1;
   putimage(kSaveX1, kSaveY1, save_under, COPY_PUT);
   show_pointer();
   free_block(save_under);

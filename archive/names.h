@@ -39,6 +39,9 @@ struct ArchiveState {
   char name_text[30] = {};
   // The birth date text of the last accepted entry (the part after its comma).
   char birth_date_text[30] = {};
+  // The page of the list that the archive dialog shows while it is open; -1 while it is closed.
+  // Read by the web page's controls over the picture, never by the program.
+  int16_t dialog_page = -1;
 };
 
 // The bytes of the archive file that are read at most: the data ends there as if the file

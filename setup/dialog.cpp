@@ -405,9 +405,11 @@ void setup_event_loop(SetupState& setup, MouseRegs& mouse_regs) {
 }
 
 void run_setup_dialog(SetupState& setup, MouseRegs& mouse_regs) {
+  setup.dialog_open = true;
   draw_setup_dialog(setup);
   start_mouse(mouse_regs, 0);
   setviewport(0, 0, 639, 479, 0);
   setup_event_loop(setup, mouse_regs);
   hide_pointer();
+  setup.dialog_open = false;
 }

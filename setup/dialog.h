@@ -28,6 +28,9 @@ struct SetupState {
   Settings settings_draft{};
   // The kept picture of the dialog's window.
   SetupDialogPicture kept;
+  // True while the dialog is open. Read by the web page's controls over the picture, never by
+  // the program.
+  bool dialog_open = false;
 };
 // Offsets of the R, G and B circles of a grid colour column: 0, 15, 30.
 extern const int16_t grid_colour_offsets[3];

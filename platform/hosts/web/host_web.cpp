@@ -14,7 +14,9 @@
 // the system cursor hidden over it and the driver's pointer composited into every presented
 // picture; a changed frame is presented at most once per 16 ms. Input: pointer events (mouse,
 // touch and pen alike; the pointer is captured while the button is held) feed the mouse
-// driver, which keeps a press that is released before the next poll; keys are taken only while
+// driver, which keeps a press that is released before the next poll (a finger near one of the
+// page's places that answer to a click acts at its centre, host_web.js); the page's buttons
+// over the picture press and let go through ondara_web_press; keys are taken only while
 // the canvas or the text field's input has the focus, and only the keys the program reads
 // (Tab, F5, F11, F12 and every combination with Ctrl, Alt or Meta stay the browser's; Ctrl+P
 // is the host's print key, platform/hosts/print_key.h, and opens no print dialog). While a
@@ -279,6 +281,22 @@ EMSCRIPTEN_KEEPALIVE void ondara_web_pointer(int kind, double client_x, double c
     web_audio_start();
     platform::mouse_host_button(true);
   } else if (kind == 2 && platform::mouse_state().button) {
+    platform::mouse_host_button(false);
+  }
+}
+
+// The page's button over a place of the picture pressed (down 1) or let go (down 0) by a key:
+// the pointer goes to (x, y), a frame pixel, and the button goes down or up there, as a click
+// does. The key itself never reaches the program.
+EMSCRIPTEN_KEEPALIVE void ondara_web_press(int x, int y, int down) {
+  if (!browser_host.display) return;
+  ++browser_host.input_events;
+  web_audio_start();
+  platform::mouse_host_motion(std::clamp(x, 0, platform::kFrameWidth - 1),
+                              std::clamp(y, 0, platform::kFrameHeight - 1));
+  if (down != 0) {
+    platform::mouse_host_button(true);
+  } else if (platform::mouse_state().button) {
     platform::mouse_host_button(false);
   }
 }

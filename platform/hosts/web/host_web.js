@@ -104,8 +104,55 @@ mergeInto(LibraryManager.library, {
       if (Module.ondaraWake) Module.ondaraWake();
     };
     var held = null;  // the pointer holding the button
+    var aimed = null;  // the place a finger holding the button was taken to (see touchPlace)
+    // A finger's touch area: a place of the picture that answers to a click (the page's
+    // Module.ondaraControls, frame pixels with edges included) answers to a finger within a
+    // box of at least 44 CSS pixels around its centre, wherever no other place's own
+    // rectangle lies; where such boxes overlap, the place nearest to the finger takes it. The
+    // finger then acts at the place's centre. Returns that place, or null (the finger acts
+    // where it is).
+    var touchPlace = function(fx, fy, scale) {
+      var places = Module.ondaraControls || [];
+      var best = null, bestDistance = Infinity;
+      for (var i = 0; i < places.length; ++i) {
+        var c = places[i];
+        if (fx >= c.x1 && fx <= c.x2 && fy >= c.y1 && fy <= c.y2) return null;  // on a place itself
+        var cx = (c.x1 + c.x2 + 1) / 2, cy = (c.y1 + c.y2 + 1) / 2;
+        var half_w = Math.max(c.x2 - c.x1 + 1, 44 / scale) / 2;
+        var half_h = Math.max(c.y2 - c.y1 + 1, 44 / scale) / 2;
+        if (Math.abs(fx + 0.5 - cx) > half_w || Math.abs(fy + 0.5 - cy) > half_h) continue;
+        var dx = Math.max(c.x1 - fx, 0, fx - c.x2), dy = Math.max(c.y1 - fy, 0, fy - c.y2);
+        var distance = dx * dx + dy * dy;
+        if (distance < bestDistance) {
+          best = c;
+          bestDistance = distance;
+        }
+      }
+      return best;
+    };
     var pointer = function(kind, e) {
-      Module._ondara_web_pointer(kind, e.clientX, e.clientY, e.pointerType === "touch" ? 1 : 0);
+      var touch = e.pointerType === "touch";
+      var x = e.clientX, y = e.clientY;
+      if (touch) {
+        var r = canvas.getBoundingClientRect();
+        if (r.width > 0) {
+          var scale = r.width / 640;
+          var fx = Math.floor((x - r.left) / scale), fy = Math.floor((y - r.top) * 480 / r.height);
+          var place = kind === 1 ? touchPlace(fx, fy, scale) : aimed;
+          // A finger held on a place stays on it while it stays within the place's touch area.
+          if (place && kind !== 1 && touchPlace(fx, fy, scale) !== place &&
+              !(fx >= place.x1 && fx <= place.x2 && fy >= place.y1 && fy <= place.y2)) {
+            place = null;
+          }
+          if (kind === 1) aimed = place;
+          if (place) {
+            x = r.left + (Math.floor((place.x1 + place.x2) / 2) + 0.5) * scale;
+            y = r.top + (Math.floor((place.y1 + place.y2) / 2) + 0.5) * r.height / 480;
+          }
+        }
+      }
+      if (kind === 2) aimed = null;
+      Module._ondara_web_pointer(kind, x, y, touch ? 1 : 0);
     };
     canvas.addEventListener("pointerdown", function(e) {
       if (!e.isPrimary || e.button !== 0 || held !== null) return;
@@ -132,7 +179,19 @@ mergeInto(LibraryManager.library, {
       if (Module.ondaraTextEntry && keys) keys.focus({preventScroll : true});
     };
     canvas.addEventListener("pointerup", up);
-    canvas.addEventListener("pointercancel", up);
+    // A gesture the browser took over (a second finger: the page is zoomed): the button is let
+    // go where nothing answers to it (the picture's top left pixel), so that nothing acts.
+    canvas.addEventListener("pointercancel", function(e) {
+      if (e.pointerId !== held) return;
+      held = null;
+      aimed = null;
+      var r = canvas.getBoundingClientRect();
+      var x = r.left + 0.5 * r.width / 640, y = r.top + 0.5 * r.height / 480;
+      var touch = e.pointerType === "touch" ? 1 : 0;
+      Module._ondara_web_pointer(0, x, y, touch);
+      Module._ondara_web_pointer(2, x, y, touch);
+      wake();
+    });
     canvas.addEventListener("lostpointercapture", up);
     canvas.addEventListener("contextmenu", function(e) { e.preventDefault(); });
 

@@ -18,9 +18,9 @@
 // - sharp at every size: at a scale that is not whole the canvas holds the picture enlarged by
 //   the next whole factor, shown smoothly;
 // - a tab switch while >> is held: the button is released, the months do not race;
-// - the page's controls from the keyboard alone: Tab leaves the canvas for them, Enter on the
-//   canvas goes to the program, "Save archive..." downloads the archive; Tab and F5 stay the
-//   browser's;
+// - the page's controls from the keyboard alone: Tab leaves the canvas for the buttons over
+//   the picture and past them for the page's controls, Enter on the canvas goes to the
+//   program, "Save archive..." downloads the archive; Tab and F5 stay the browser's;
 // - the longest task while the page starts under 50 ms;
 // - offline after one visit: the service worker keeps what the page used and nothing of the
 //   other edition, each file downloaded once; the page starts again without the network, and
@@ -370,20 +370,31 @@ async function keyboardOnly(browser, url, o, fail) {
       window.__prevented = {};
       window.addEventListener('keydown', (e) => { window.__prevented[e.key] = e.defaultPrevented; });
     });
-    const focused = () => page.evaluate(() => document.activeElement.id);
+    // An element's id, or a button over the picture's as button:ID.
+    const focused = () => page.evaluate(() => {
+      const e = document.activeElement;
+      return e.dataset && e.dataset.id ? `button:${e.dataset.id}` : e.id;
+    });
     if (await focused() !== 'screen') fail(`keyboard: the page starts with the focus on #${await focused()}`);
     await page.keyboard.press('Enter');   // OK on the opening screen
     await page.waitForTimeout(1500);
     if ((await state(page)).screen !== 'main') fail('keyboard: Enter on the canvas does not reach the program');
+    // From the canvas Tab goes to the buttons over the picture (the first is DATA), past the
+    // last of them to the page's controls, and Shift+Tab back.
     await page.keyboard.press('Tab');
     const first = await focused();
+    await page.keyboard.press('Shift+Tab');
+    const back = await focused();
+    await page.focus('button[data-id="exit"]');
     await page.keyboard.press('Tab');
     const second = await focused();
+    await page.keyboard.press('Tab');
+    const third = await focused();
     await page.keyboard.press('Shift+Tab');
     await page.keyboard.press('Shift+Tab');
     const home = await focused();
-    if (first !== 'open' || second !== 'save' || home !== 'screen') {
-      fail(`keyboard: Tab goes #screen -> #${first} -> #${second}, Shift+Tab twice back to #${home}`);
+    if (first !== 'button:data' || back !== 'screen' || second !== 'open' || third !== 'save' || home !== 'button:exit') {
+      fail(`keyboard: Tab goes #screen -> ${first}, Shift+Tab back to ${back}; from button:exit Tab goes to #${second} -> #${third}, Shift+Tab twice back to ${home}`);
     }
     await page.keyboard.press('F5').catch(() => {});
     const prevented = await page.evaluate(() => window.__prevented).catch(() => ({}));
@@ -391,8 +402,7 @@ async function keyboardOnly(browser, url, o, fail) {
       fail(`keyboard: the page's own action prevented for ${JSON.stringify(prevented)}`);
     }
     await ready(page);
-    await page.focus('#screen');
-    await page.keyboard.press('Tab');
+    await page.focus('#open');
     await page.keyboard.press('Tab');
     const download = page.waitForEvent('download', { timeout: 5000 });
     await page.keyboard.press('Enter');
