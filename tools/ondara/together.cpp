@@ -1,7 +1,9 @@
 // ondara together: the days that suit a group: every chosen person's three primary cycles
 // above zero, and the days on which two or more of them are critical at once.
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/critical.h"
@@ -14,6 +16,21 @@
 namespace ondara_cli {
 
 namespace {
+
+// Whether a cycle is above zero on a day count, by the count's remainder alone:
+// count_cycle_value works on the remainder (which keeps the count's sign), so a table of the
+// 2P - 1 remainders answers as the sine of every day would.
+class AboveZero {
+ public:
+  explicit AboveZero(int32_t period) : period_(period), above_(static_cast<size_t>(2 * period - 1)) {
+    for (int32_t r = 1 - period; r < period; ++r) above_[static_cast<size_t>(r + period - 1)] = count_cycle_value(r, period) > 0;
+  }
+  bool operator()(int32_t count) const { return above_[static_cast<size_t>(count % period_ + period_ - 1)] != 0; }
+
+ private:
+  int32_t period_;
+  std::vector<char> above_;
+};
 
 struct TogetherArguments {
   Options options;
@@ -66,43 +83,63 @@ void run_together(TogetherArguments& a) {
                   {"who", it ? "chi" : "who"}});
   size_t rows = 0;
   const int32_t last = day_number(range.last);
+  const AboveZero physical(23), emotional(28), mental(33);
+  // Each person's birth as a day number and the count of the day ahead, carried from one day
+  // to the next, so that every day's count is worked once.
+  std::vector<int32_t> born, count_ahead;
+  for (const Person& p : people) {
+    born.push_back(day_number(p.birth));
+    count_ahead.push_back(day_count(range.first, p.birth, o.day_count));
+  }
+  std::vector<size_t> good_ones;
+  std::vector<std::pair<size_t, unsigned>> critical_ones;  // a person and the cycles as bits
   DateYMD date = range.first;
-  for (int32_t number = day_number(range.first); number <= last; ++number, date = next_day(date)) {
-    int good = 0, critical = 0;
-    std::string good_names, critical_who;
-    for (const Person& p : people) {
-      if (number < day_number(p.birth)) continue;  // not born yet: no biorhythm day
-      const int32_t n = day_count(date, p.birth, o.day_count);
-      if (count_cycle_value(n, 23) > 0 && count_cycle_value(n, 28) > 0 && count_cycle_value(n, 33) > 0) {
-        ++good;
-        good_names += (good_names.empty() ? "" : "; ") + p.name;
+  for (int32_t number = day_number(range.first); number <= last; ++number) {
+    const DateYMD tomorrow = next_day(date);
+    good_ones.clear();
+    critical_ones.clear();
+    for (size_t i = 0; i < people.size(); ++i) {
+      const int32_t n = count_ahead[i];
+      const int32_t next = o.day_count == DayCount::calendar ? n + 1 : day_count(tomorrow, people[i].birth, o.day_count);
+      count_ahead[i] = next;
+      if (number < born[i]) continue;  // not born yet: no biorhythm day
+      if (physical(n) && emotional(n) && mental(n)) good_ones.push_back(i);
+      unsigned critical = 0;
+      for (size_t k = 0; k < o.cycle_list.size(); ++k) {
+        if (is_critical_day(n, next, all_cycle_periods[o.cycle_list[k]]) != 0) critical |= 1u << k;
       }
-      const int32_t next = day_count(next_day(date), p.birth, o.day_count);
-      const std::vector<int16_t> cycles = critical_cycles(n, next, o.cycle_list);
-      if (!cycles.empty()) {
-        ++critical;
-        critical_who += (critical_who.empty() ? "" : "; ") + p.name + ": " + cycle_names(cycles, o.language);
-      }
+      if (critical != 0) critical_ones.emplace_back(i, critical);
     }
     const char* weekday = weekday_name(weekday_of(date), o.language);
-    if (good >= wanted) {
+    if (static_cast<int>(good_ones.size()) >= wanted) {
+      std::string good_names;
+      for (size_t i : good_ones) good_names += (good_names.empty() ? "" : "; ") + people[i].name;
       report.date(date);
       report.text(weekday);
       report.text(it ? "buono" : "good");
-      report.integer(good);
+      report.integer(static_cast<int>(good_ones.size()));
       report.text(good_names);
       report.end_row();
       ++rows;
     }
-    if (critical >= 2) {
+    if (critical_ones.size() >= 2) {
+      std::string critical_who;
+      for (const auto& [i, bits] : critical_ones) {
+        std::vector<int16_t> its_cycles;
+        for (size_t k = 0; k < o.cycle_list.size(); ++k) {
+          if ((bits >> k & 1u) != 0) its_cycles.push_back(o.cycle_list[k]);
+        }
+        critical_who += (critical_who.empty() ? "" : "; ") + people[i].name + ": " + cycle_names(its_cycles, o.language);
+      }
       report.date(date);
       report.text(weekday);
       report.text(it ? "critico" : "critical");
-      report.integer(critical);
+      report.integer(static_cast<int>(critical_ones.size()));
       report.text(critical_who);
       report.end_row();
       ++rows;
     }
+    date = tomorrow;
   }
   report.finish();
   if (rows == 0) {

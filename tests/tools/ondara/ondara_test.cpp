@@ -593,8 +593,11 @@ TEST(ondara_together, good_and_critical_days_against_the_model) {
   write_file(f.path / "NOMI.RTM", kArchive);
   const std::vector<std::pair<std::string, model::Date>> people = {
       {"Anna", {2000, 1, 1}}, {"Bianchi Anna", {1972, 7, 3}}, {"Zeta Zoe", {1996, 2, 29}}};
-  for (const int min : {0, 2}) {
-    std::vector<std::string> args = {"together", "--people", "Anna;Bianchi Anna;Zeta Zoe", "--from", "1-1-2001", "--to", "31-12-2001"};
+  // Anna is born within the range (1-1-2000), and the original count steps by 0 or 2 days
+  // across the turns of the years.
+  for (const auto& [calendar, min] : {std::pair{true, 0}, std::pair{true, 2}, std::pair{false, 0}, std::pair{false, 1}}) {
+    std::vector<std::string> args = {"together", "--people", "Anna;Bianchi Anna;Zeta Zoe", "--from", "1-7-1999", "--to", "30-6-2001"};
+    if (!calendar) args.insert(args.end(), {"--count", "original"});
     if (min > 0) {
       args.push_back("--min");
       args.push_back(std::to_string(min));
@@ -602,16 +605,17 @@ TEST(ondara_together, good_and_critical_days_against_the_model) {
     const Result r = run(f.path, args);
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> expected;
-    for (auto day = model::days({2001, 1, 1}); day <= model::days({2001, 12, 31}); day += std::chrono::days{1}) {
+    for (auto day = model::days({1999, 7, 1}); day <= model::days({2001, 6, 30}); day += std::chrono::days{1}) {
       const model::Date d = model::date(day);
       std::string good, critical;
       int goods = 0, criticals = 0;
       for (const auto& [name, birth] : people) {
-        const int64_t n = model::calendar_count(d, birth);
+        if (model::days(d) < model::days(birth)) continue;  // not born yet
+        const int64_t n = model::count(d, birth, calendar);
         bool all_above = true, any_critical = false;
         for (int c = 0; c < 3; ++c) {
           all_above = all_above && model::value(n, model::kPeriods[c]) > 1e-12;
-          any_critical = any_critical || model::critical(d, birth, true, model::kPeriods[c]);
+          any_critical = any_critical || model::critical(d, birth, calendar, model::kPeriods[c]);
         }
         if (all_above) good += std::string(goods++ ? "; " : "") + name;
         if (any_critical) critical += std::string(criticals++ ? "; " : "") + name;
@@ -619,7 +623,7 @@ TEST(ondara_together, good_and_critical_days_against_the_model) {
       if (goods >= (min == 0 ? 3 : min)) expected.push_back(model::iso(d) + ",good," + std::to_string(goods) + "," + good);
       if (criticals >= 2) expected.push_back(model::iso(d) + ",critical," + std::to_string(criticals) + "," + critical);
     }
-    ASSERT_EQ(r.lines.size(), expected.size() + 1) << min;
+    ASSERT_EQ(r.lines.size(), expected.size() + 1) << calendar << " " << min;
     for (size_t i = 0; i < expected.size(); ++i) {
       std::vector<std::string> cells = split(r.lines[i + 1]);
       ASSERT_EQ(cells.size(), 5u);
