@@ -95,6 +95,32 @@ TEST_F(Deb, programs_run_from_the_staging_root_and_report_the_projects_version) 
     EXPECT_NE(title.find(" " ONDARA_PROJECT_VERSION "\""), std::string::npos) << man << ": " << title;
   }
   EXPECT_TRUE(fs::is_regular_file(root_ / "usr/share/ondara/NOMI.RTM")) << "the sample archive";
+  // The command line's pages in the five other languages, compressed as the English ones, each
+  // in its language (its name line, read by man-db's lexgrog).
+  struct Localized {
+    const char* path;
+    const char* name;
+  };
+  std::vector<Localized> localized = {
+      {"de/man1/ondara_table.1.gz", "ondara_table - der Monat einer Person"},
+      {"es/man1/ondara_table.1.gz", "ondara_table - el mes de una persona"},
+      {"fr/man1/ondara_table.1.gz", "ondara_table - le mois d’une personne"},
+      {"it/man1/ondara_table.1.gz", "ondara_table - il mese di una persona"},
+      {"pt_BR/man1/ondara_table.1.gz", "ondara_table - o mês de uma pessoa"},
+  };
+  if (fs::exists(ONDARA_SOURCE_DIR "/tools/ondara")) {
+    localized.insert(localized.end(), {{"de/man1/ondara.1.gz", "ondara - Biorhythmus-Tabellen"},
+                                       {"es/man1/ondara.1.gz", "ondara - tablas de biorritmo"},
+                                       {"fr/man1/ondara.1.gz", "ondara - tables de biorythme"},
+                                       {"it/man1/ondara.1.gz", "ondara - tabelle dei bioritmi"},
+                                       {"pt_BR/man1/ondara.1.gz", "ondara - tabelas de biorritmo"}});
+  }
+  for (const Localized& l : localized) {
+    const fs::path man = root_ / "usr/share/man" / l.path;
+    ASSERT_TRUE(fs::is_regular_file(man)) << man;
+    const std::string name = run("lexgrog " + quoted(man), nullptr, true);
+    EXPECT_NE(name.find(std::string(": \"") + l.name), std::string::npos) << man << ": " << name;
+  }
 }
 
 TEST_F(Deb, desktop_entries_name_installed_programs_and_an_installed_icon) {

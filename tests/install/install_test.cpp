@@ -115,6 +115,39 @@ TEST(install, puts_programs_entries_and_icons_where_the_system_looks) {
     EXPECT_EQ(text.find("/usr/local"), std::string::npos) << page;
     EXPECT_EQ(text.find('@'), std::string::npos) << page;
   }
+  // The command line's pages in the five other languages, found by man under their locales
+  // (man-db looks in share/man/LANG/ beside each folder of MANPATH); English elsewhere.
+  for (const char* lang : {"de", "es", "fr", "it", "pt_BR"}) {
+    for (const char* page : {"ondara.1", "ondara_table.1"}) {
+      EXPECT_TRUE(fs::is_regular_file(root / "share/man" / lang / "man1" / page)) << lang << "/" << page;
+    }
+  }
+  ASSERT_FALSE(test_support::locale_folder().empty()) << "localedef failed";
+  struct Found {
+    const char* locale;
+    const char* page;
+    const char* name;  // from the page's name line
+  };
+  const Found found[] = {
+      {"de_DE", "ondara", "kritische Tage, Verträglichkeit, Kalender"},
+      {"fr_FR", "ondara", "jours critiques, compatibilité, calendriers"},
+      {"es_ES", "ondara", "días críticos, compatibilidad, calendarios"},
+      {"pt_BR", "ondara", "dias críticos, compatibilidade, calendários"},
+      {"it_IT", "ondara", "giorni critici, compatibilità, calendari"},
+      {"de_DE", "ondara_table", "der Monat einer Person in Biorhythmuswerten"},
+      {"pt_BR", "ondara_table", "o mês de uma pessoa em valores de biorritmo"},
+      {"en_US", "ondara", "critical days, compatibility, calendars"},
+      // The English edition's page is English whatever the locale.
+      {"it_IT", "ondara_en", "biorhythm calculator, English edition"},
+      {"de_DE", "ondara_en", "biorhythm calculator, English edition"},
+  };
+  for (const Found& f : found) {
+    const std::string shown = run(test_support::locale_env(f.locale) + " MANPATH=" + quoted(root / "share/man") +
+                                      " MANWIDTH=200 man " + f.page,
+                                  &status);
+    EXPECT_EQ(status, 0) << f.locale << " " << f.page << ": " << shown;
+    EXPECT_NE(shown.find(f.name), std::string::npos) << f.locale << " " << f.page << ":\n" << shown;
+  }
   const fs::path metainfo = root / "share/metainfo/org.example.ondara.metainfo.xml";
   const std::string validation = run("appstreamcli validate --no-net " + quoted(metainfo), &status);
   EXPECT_EQ(status, 0) << validation;
