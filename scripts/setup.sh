@@ -8,13 +8,13 @@ set -euo pipefail
 
 # Building the window programs ondara_en and ondara_it: the compiler, SDL2 and Xlib/XCB for
 # the window, libpng for the picture files, cairo for Ctrl+P's printable page, CLI11 for the
-# options, gettext for the messages' catalogues, and the font data the built-in fonts are made
-# from.
+# options, gettext and po4a for the messages' catalogues and the manual pages' translations,
+# and the font data the built-in fonts are made from.
 run_packages=(
   build-essential cmake pkg-config
   libsdl2-dev libx11-dev libx11-xcb-dev libpng-dev zlib1g-dev
   hershey-fonts-data console-setup-linux
-  libcli11-dev libcairo2-dev gettext
+  libcli11-dev libcairo2-dev gettext po4a
 )
 # The rest of make test: the command line's libraries, the tests and benchmarks, their X
 # server and readers (Pillow reads the web page's PNG download), the fuzzers' compiler, the
@@ -25,7 +25,7 @@ test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xdotool x11-utils x11-apps xauth
   clang libclang-rt-14-dev clang-tidy clang-format
-  python3 desktop-file-utils locales po4a dbus python3-dbus python3-gi acl
+  python3 desktop-file-utils locales man-db dbus python3-dbus python3-gi acl
   emscripten chromium
   nlohmann-json3-dev libical-dev
   python3-icalendar python3-pandas python3-pil jq poppler-utils imagemagick cups cups-client cups-bsd bash-completion
