@@ -74,4 +74,5 @@ extern const EditionTexts english_texts = {
     "Save!",
     "dates are written 15-03-1994",
     "Draw: first pick a person with DATA and set the date after Prevision",
+    "en",
 };

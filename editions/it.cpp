@@ -73,4 +73,5 @@ extern const EditionTexts italian_texts = {
     "Salva",
     "le date si scrivono 15-03-1994",
     "Traccia: prima scegliere una persona con DATI e la data dopo Previsione",
+    "it",
 };

@@ -73,6 +73,10 @@ struct EditionTexts {
   // Why nothing happened, said outside the picture (the window title, the page's status line).
   const char* why_forecast_date;  // the forecast field's text is not a date
   const char* why_draw;           // Draw before a person or a forecast date is set
+
+  // The edition's language, the catalogue (po/) its --help and option errors speak whatever
+  // the locale: "it" or "en".
+  const char* language;
 };
 
 // The texts of the edition this program was built with.

@@ -27,7 +27,7 @@ test_packages=(
   clang libclang-rt-14-dev clang-tidy clang-format
   python3 desktop-file-utils locales man-db dbus python3-dbus python3-gi acl
   emscripten chromium
-  nlohmann-json3-dev libical-dev
+  nlohmann-json3-dev libical-dev libglib2.0-dev
   python3-icalendar python3-pandas python3-pil jq poppler-utils imagemagick cups cups-client cups-bsd bash-completion
   debhelper devscripts dpkg-dev fakeroot lintian appstream
 )

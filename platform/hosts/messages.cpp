@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace messages {
 
@@ -81,6 +82,27 @@ const char* translate(const char* context, const char* message) {
 
 const char* translate_plural(const char* singular, const char* plural, unsigned long n) {
   return dngettext(kDomain, singular, plural, n);
+}
+
+std::string format(const char* text, const std::vector<std::string>& arguments) {
+  std::string out;
+  size_t next = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (p[0] == '%' && p[1] == 's') {
+      if (next < arguments.size()) out += arguments[next++];
+      ++p;
+    } else if (p[0] == '%' && p[1] >= '1' && p[1] <= '9' && p[2] == '$' && p[3] == 's') {
+      const size_t place = static_cast<size_t>(p[1] - '1');
+      if (place < arguments.size()) out += arguments[place];
+      p += 3;
+    } else if (p[0] == '%' && p[1] == '%') {
+      out += '%';
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
 }
 
 }  // namespace messages

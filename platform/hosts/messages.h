@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace messages {
 
@@ -30,6 +31,10 @@ const std::string& catalogue_folder();
 const char* translate(const char* context, const char* message);
 // The singular or plural message for n.
 const char* translate_plural(const char* singular, const char* plural, unsigned long n);
+
+// The (translated) text with each %s replaced by the next argument; %1$s, %2$s... name them
+// by place, for a language that says them in another order.
+std::string format(const char* text, const std::vector<std::string>& arguments);
 
 }  // namespace messages
 

@@ -111,7 +111,9 @@ TEST(install, puts_programs_entries_and_icons_where_the_system_looks) {
   for (const char* page : {"ondara_en.1", "ondara_it.1"}) {
     std::ifstream in(root / "share/man/man1" / page);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find(".B /usr/share/ondara/NOMI.RTM"), std::string::npos) << page;
+    // (the Italian page, made by po4a, writes the bold name inline)
+    EXPECT_NE(text.find(std::string(page) == "ondara_it.1" ? "\\fB/usr/share/ondara/NOMI.RTM" : ".B /usr/share/ondara/NOMI.RTM"),
+              std::string::npos) << page;
     EXPECT_EQ(text.find("/usr/local"), std::string::npos) << page;
     EXPECT_EQ(text.find('@'), std::string::npos) << page;
   }
@@ -147,6 +149,16 @@ TEST(install, puts_programs_entries_and_icons_where_the_system_looks) {
                                   &status);
     EXPECT_EQ(status, 0) << f.locale << " " << f.page << ": " << shown;
     EXPECT_NE(shown.find(f.name), std::string::npos) << f.locale << " " << f.page << ":\n" << shown;
+  }
+  // Each edition's page is in the edition's language.
+  {
+    std::ifstream it_in(root / "share/man/man1/ondara_it.1"), en_in(root / "share/man/man1/ondara_en.1");
+    const std::string it((std::istreambuf_iterator<char>(it_in)), std::istreambuf_iterator<char>());
+    const std::string en((std::istreambuf_iterator<char>(en_in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(it.find("ondara_it \\- calcolo dei bioritmi, edizione italiana\n"), std::string::npos) << it;
+    EXPECT_NE(it.find(".SH DESCRIZIONE\n"), std::string::npos) << it;
+    EXPECT_NE(en.find("ondara_en \\- biorhythm calculator, English edition\n"), std::string::npos) << en;
+    EXPECT_NE(en.find(".SH DESCRIPTION\n"), std::string::npos) << en;
   }
   const fs::path metainfo = root / "share/metainfo/org.example.ondara.metainfo.xml";
   const std::string validation = run("appstreamcli validate --no-net " + quoted(metainfo), &status);

@@ -63,6 +63,21 @@ TEST(catalogue, a_format_differing_from_the_template_is_caught) {
   std::filesystem::remove_all(folder);
 }
 
+#ifdef ONDARA_MAN_POT
+TEST(catalogue, the_italian_manual_page_is_complete_and_matches_its_template) {
+  const std::string po = std::string(ONDARA_PO_DIR) + "/man/it.po";
+  int status = 0;
+  const std::string said =
+      command_output("msgfmt --check --statistics -o /dev/null " + shell_quoted(po) + " 2>&1", &status);
+  EXPECT_EQ(status, 0) << said;
+  EXPECT_EQ(said.find("untranslated"), std::string::npos) << said;
+  EXPECT_EQ(said.find("fuzzy"), std::string::npos) << said;
+  const std::string compared =
+      command_output("msgcmp " + shell_quoted(po) + " " + shell_quoted(ONDARA_MAN_POT) + " 2>&1", &status);
+  EXPECT_EQ(status, 0) << compared;
+}
+#endif
+
 struct Spoken {
   const char* locale;
   const char* usage;       // the help's first heading
@@ -101,3 +116,34 @@ TEST(catalogue, a_locale_without_catalogue_or_the_c_locale_gives_english) {
 }
 
 }  // namespace
+
+#ifdef ONDARA_IT_PATH
+TEST(catalogue, each_window_edition_speaks_its_own_language_whatever_the_locale) {
+  ASSERT_FALSE(test_support::locale_folder().empty()) << "localedef failed";
+  struct Edition {
+    const char* path;
+    const char* usage;    // the help's heading
+    const char* archive;  // the --archive option's description
+    const char* unknown;  // an unknown option's error, from its start
+  };
+  const Edition editions[] = {
+      {ONDARA_IT_PATH, "Uso: ondara_it [OPZIONI]", "L'archivio dei nomi (predefinito NOMI.RTM nella cartella corrente)",
+       "ondara_it: argomento inatteso: --frob (ondara_it --help elenca le opzioni)"},
+      {ONDARA_EN_PATH, "Usage: ondara_en [OPTIONS]", "The names archive (default NOMI.RTM in the current directory)",
+       "ondara_en: this argument was not expected: --frob (ondara_en --help lists the options)"},
+  };
+  for (const Edition& e : editions) {
+    for (const char* locale : {"en_US", "it_IT", "de_DE", "pt_BR"}) {
+      const std::string env = test_support::locale_env(locale) + " ";
+      int status = -1;
+      const std::string help = command_output(env + shell_quoted(e.path) + " --help", &status);
+      EXPECT_EQ(status, 0) << e.path << " " << locale;
+      EXPECT_NE(help.find(e.usage), std::string::npos) << e.path << " " << locale << "\n" << help;
+      EXPECT_NE(help.find(e.archive), std::string::npos) << e.path << " " << locale << "\n" << help;
+      const std::string error = command_output(env + shell_quoted(e.path) + " --frob 2>&1", &status);
+      EXPECT_EQ(status, 2);
+      EXPECT_EQ(error, std::string(e.unknown) + "\n") << e.path << " " << locale;
+    }
+  }
+}
+#endif

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosts/messages.h"
 #include "tools/ondara/archive_writer.h"
 #include "tools/ondara/commands.h"
 #include "tools/ondara/common.h"
@@ -84,33 +85,33 @@ void run_add(ArchiveArguments& a) {
 void add_archive_command(CLI::App& app) {
   static ArchiveArguments list, check, add;
   static std::string archive_file;  // ondara archive --archive FILE list|check|add
-  CLI::App* archive = app.add_subcommand("archive", "The names archive: list the people, check the file, add a person.");
+  CLI::App* archive = app.add_subcommand("archive", _("The names archive: list the people, check the file, add a person."));
   archive->require_subcommand(1);
-  archive->add_option("--archive", archive_file, "the names archive (default ./NOMI.RTM, or the user's archive "
-                                                 "when there is none here)")
+  archive->add_option("--archive", archive_file, _("the names archive (default ./NOMI.RTM, or the user's archive "
+                                                 "when there is none here)"))
       ->type_name("FILE");
   // --archive before the subcommand serves when none follows it.
   const auto chosen = [](ArchiveArguments& a) {
     if (a.options.archive.empty()) a.options.archive = archive_file;
   };
 
-  CLI::App* sub = archive->add_subcommand("list", "The names in the order and with the limit of 30 that the archive "
-                                                  "dialog shows, with their birth dates.");
+  CLI::App* sub = archive->add_subcommand("list", _("The names in the order and with the limit of 30 that the archive "
+                                                  "dialog shows, with their birth dates."));
   add_archive_option(sub, list.options);
   add_output_options(sub, list.options);
-  sub->add_option("--lang", list.options.lang, "en (the default) or it, for the column names")->type_name("en|it");
+  sub->add_option("--lang", list.options.lang, _("en (the default) or it, for the column names"))->type_name("en|it");
   on_run(sub, [chosen] { chosen(list); run_list(list); });
 
-  sub = archive->add_subcommand("check", "Every line the program leaves out, with its number and why; status 0 "
-                                         "only when every line is taken.");
+  sub = archive->add_subcommand("check", _("Every line the program leaves out, with its number and why; status 0 "
+                                         "only when every line is taken."));
   add_archive_option(sub, check.options);
   add_output_options(sub, check.options);
   sub->add_option("--lang", check.options.lang, "en (the default) or it, for the column names")->type_name("en|it");
   on_run(sub, [chosen] { chosen(check); run_check(check); });
 
-  sub = archive->add_subcommand("add", "Adds a line \"Name,dd-mm-yyyy\" to the archive, written whole or not at all; "
-                                       "without --archive: ./NOMI.RTM when it exists, else the user's archive.");
-  sub->add_option("ENTRY", add.entry, "the new line, \"Name,dd-mm-yyyy\"")->required();
+  sub = archive->add_subcommand("add", _("Adds a line \"Name,dd-mm-yyyy\" to the archive, written whole or not at all; "
+                                       "without --archive: ./NOMI.RTM when it exists, else the user's archive."));
+  sub->add_option("ENTRY", add.entry, _("the new line, \"Name,dd-mm-yyyy\""))->required();
   add_archive_option(sub, add.options);
   on_run(sub, [chosen] { chosen(add); run_add(add); });
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosts/messages.h"
 #include "tools/ondara/commands.h"
 #include "tools/ondara/common.h"
 #include "tools/ondara/critical_days.h"
@@ -164,20 +165,20 @@ void run_calendar(CalendarArguments& a) {
 void add_calendar_command(CLI::App& app) {
   static CalendarArguments a;
   CLI::App* sub = app.add_subcommand(
-      "calendar", "The critical days as an iCalendar file: one all-day event a day with the cycles in its "
-                  "summary, the same UID for the same person and day in every run.");
-  sub->footer(std::string("Rule: ") + kCriticalRule + ".");
-  sub->add_option("BIRTH", a.birth, "the birth date (or --person, or --everyone)");
-  sub->add_option("--person", a.person, "the person of that name in the names archive")->type_name("NAME");
-  sub->add_flag("--everyone", a.everyone, "every person of the names archive, named in each event");
-  sub->add_option("--name", a.name, "the name the events carry (default: the person's, if any)")->type_name("NAME");
-  sub->add_option("--from", a.from, "the first day")->type_name("DATE");
-  sub->add_option("--to", a.to, "the last day (at most 200 years after --from)")->type_name("DATE");
-  sub->add_option("--out", a.options.out, "write to FILE instead of standard output (whole or not at all)")
+      "calendar", _("The critical days as an iCalendar file: one all-day event a day with the cycles in its "
+                  "summary, the same UID for the same person and day in every run."));
+  sub->footer(std::string(_("Rule: ")) + _(kCriticalRule) + ".");
+  sub->add_option("BIRTH", a.birth, _("the birth date (or --person, or --everyone)"));
+  sub->add_option("--person", a.person, _("the person of that name in the names archive"))->type_name("NAME");
+  sub->add_flag("--everyone", a.everyone, _("every person of the names archive, named in each event"));
+  sub->add_option("--name", a.name, _("the name the events carry (default: the person's, if any)"))->type_name("NAME");
+  sub->add_option("--from", a.from, _("the first day"))->type_name("DATE");
+  sub->add_option("--to", a.to, _("the last day (at most 200 years after --from)"))->type_name("DATE");
+  sub->add_option("--out", a.options.out, _("write to FILE instead of standard output (whole or not at all)"))
       ->type_name("FILE");
   sub->add_option("--alarm", a.alarm,
-                  "a reminder with each event: HH:MM on the day itself (local time), or -PnD n days before "
-                  "(-P1D: the day before, at midnight)")
+                  _("a reminder with each event: HH:MM on the day itself (local time), or -PnD n days before "
+                  "(-P1D: the day before, at midnight)"))
       ->type_name("HH:MM|-PnD");
   add_cycle_options(sub, a.options);
   add_archive_option(sub, a.options);

@@ -10,6 +10,7 @@
 
 #include "setup/settings.h"
 #include "tools/chart_file.h"
+#include "platform/hosts/messages.h"
 #include "tools/ondara/commands.h"
 #include "tools/ondara/common.h"
 
@@ -105,31 +106,31 @@ void run_chart(ChartArguments& a) {
 void add_chart_command(CLI::App& app) {
   static ChartArguments a;
   CLI::App* sub = app.add_subcommand(
-      "chart", "One person's month as a file: .png or .pcx, the picture the window shows after Draw "
+      "chart", _("One person's month as a file: .png or .pcx, the picture the window shows after Draw "
                "(drawn by the program itself); .pdf or .svg, a printable sheet with the curves, the "
-               "critical days and a table of the day's values.");
-  sub->add_option("BIRTH", a.birth, "the birth date (or --person)");
-  sub->add_option("--person", a.person, "the person of that name in the names archive")->type_name("NAME");
-  sub->add_option("--month", a.month, "any day of the month to chart")->type_name("DATE");
-  sub->add_option("--out", a.out, "the file: .png, .pcx, .pdf or .svg (written whole or not at all)")
+               "critical days and a table of the day's values."));
+  sub->add_option("BIRTH", a.birth, _("the birth date (or --person)"));
+  sub->add_option("--person", a.person, _("the person of that name in the names archive"))->type_name("NAME");
+  sub->add_option("--month", a.month, _("any day of the month to chart"))->type_name("DATE");
+  sub->add_option("--out", a.out, _("the file: .png, .pcx, .pdf or .svg (written whole or not at all)"))
       ->type_name("FILE");
-  sub->add_flag("--force", a.force, "write over FILE when it exists");
-  sub->add_option("--grid", a.grid, "the grid style: squared (the default) or millimetred")
+  sub->add_flag("--force", a.force, _("write over FILE when it exists"));
+  sub->add_option("--grid", a.grid, _("the grid style: squared (the default) or millimetred"))
       ->type_name("squared|millimetred");
   sub->add_option("--colours,--colors", a.colours,
-                  "curve and grid colours as the setup dialog sets them, e.g. "
+                  _("curve and grid colours as the setup dialog sets them, e.g. "
                   "physical=light-red,general=black,grid=green (physical, emotional, mental: blue, "
                   "green, red, light-blue, light-green, light-red; general: red, green, black, "
-                  "dark-grey, light-red, light-green; grid, general-grid: as physical)")
+                  "dark-grey, light-red, light-green; grid, general-grid: as physical)"))
       ->type_name("LIST");
-  sub->add_option("--scale", a.scale, "enlarge a picture N times, nearest neighbour (1..16)")->type_name("N");
-  sub->add_option("--paper", a.paper, "the sheet's paper: a4 (the default) or letter")->type_name("a4|letter");
+  sub->add_option("--scale", a.scale, _("enlarge a picture N times, nearest neighbour (1..16)"))->type_name("N");
+  sub->add_option("--paper", a.paper, _("the sheet's paper: a4 (the default) or letter"))->type_name("a4|letter");
   a.options.count.clear();  // by the kind of file
   sub->add_option("--count", a.options.count,
-                  "the day count: for .png and .pcx original (the window programs'; the default) "
-                  "or calendar; for .pdf and .svg calendar (the default) or original")
+                  _("the day count: for .png and .pcx original (the window programs'; the default) "
+                  "or calendar; for .pdf and .svg calendar (the default) or original"))
       ->type_name("original|calendar");
-  sub->add_option("--lang", a.options.lang, "en (the default) or it: the edition drawn, the sheet's texts")
+  sub->add_option("--lang", a.options.lang, _("en (the default) or it: the edition drawn, the sheet's texts"))
       ->type_name("en|it");
   add_archive_option(sub, a.options);
   on_run(sub, [] { run_chart(a); });

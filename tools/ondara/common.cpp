@@ -10,6 +10,7 @@
 
 #include "archive/location.h"
 #include "editions/names.h"
+#include "platform/hosts/messages.h"
 #include "engine/critical.h"
 #include "tools/ondara/people.h"
 
@@ -45,9 +46,9 @@ int16_t read_cycle(const std::string& word) {
   for (const auto& former : kFormerCycleNames) {
     if (word == former.word) return former.cycle;
   }
-  usage_error("--cycles: no such cycle: \"" + word +
-              "\" (physical, emotional, mental, intuitive, aesthetic, awareness, spiritual, "
-              "or their periods 23, 28, 33, 38, 43, 48, 53)");
+  usage_error(messages::format(_("--cycles: no such cycle: \"%s\" (physical, emotional, mental, intuitive, "
+                                "aesthetic, awareness, spiritual, or their periods 23, 28, 33, 38, 43, 48, 53)"),
+                              {word}));
 }
 
 }  // namespace
@@ -72,21 +73,21 @@ void Options::resolve() {
   } else if (format == "text") {
     output_format = Format::text;
   } else {
-    usage_error("--format: \"" + format + "\" is none of csv, json, text");
+    usage_error(messages::format(_("--format: \"%s\" is none of csv, json, text"), {format}));
   }
   if (lang == "en") {
     language = Language::en;
   } else if (lang == "it") {
     language = Language::it;
   } else {
-    usage_error("--lang: \"" + lang + "\" is neither en nor it");
+    usage_error(messages::format(_("--lang: \"%s\" is neither en nor it"), {lang}));
   }
   if (count == "original") {
     day_count = DayCount::original;
   } else if (count == "calendar") {
     day_count = DayCount::calendar;
   } else {
-    usage_error("--count: \"" + count + "\" is neither original nor calendar");
+    usage_error(messages::format(_("--count: \"%s\" is neither original nor calendar"), {count}));
   }
   cycle_list.clear();
   if (cycles == "primary") {
@@ -98,7 +99,7 @@ void Options::resolve() {
     std::string word;
     for (size_t i = 0; i <= cycles.size(); ++i) {
       if (i == cycles.size() || cycles[i] == ',') {
-        if (word.empty()) usage_error("--cycles: an empty name in \"" + cycles + "\"");
+        if (word.empty()) usage_error(messages::format(_("--cycles: an empty name in \"%s\""), {cycles}));
         chosen[read_cycle(word)] = true;
         word.clear();
       } else {
@@ -123,36 +124,36 @@ const CLI::Validator kNamesAFile(
 }  // namespace
 
 void add_output_options(CLI::App* sub, Options& options) {
-  sub->add_option("--format", options.format, "csv (the default), json or text (aligned columns)");
+  sub->add_option("--format", options.format, _("csv (the default), json or text (aligned columns)"));
   sub->add_option("--out", options.out,
-                  "write to FILE instead of standard output (whole or not at all; - is standard "
-                  "output)")
+                  _("write to FILE instead of standard output (whole or not at all; - is standard "
+                    "output)"))
       ->type_name("FILE")
       ->check(kNamesAFile);
   sub->add_flag("--comments", options.comments,
-                "CSV: the notes (what was asked, the count, what a figure means) as \"# key: text\" "
-                "lines before the header");
+                _("CSV: the notes (what was asked, the count, what a figure means) as \"# key: text\" "
+                "lines before the header"));
 }
 
 void add_cycle_options(CLI::App* sub, Options& options) {
   sub->add_option("--cycles", options.cycles,
-                  "primary (physical 23, emotional 28, mental 33; the default), all (with "
+                  _("primary (physical 23, emotional 28, mental 33; the default), all (with "
                   "intuitive 38, aesthetic 43, awareness 48, spiritual 53), or a list such as "
-                  "physical,43,spirituale")
+                  "physical,43,spirituale"))
       ->type_name("primary|all|LIST");
   sub->add_option("--count", options.count,
-                  "the day count: calendar (the true number of days, as other biorhythm tools "
+                  _("the day count: calendar (the true number of days, as other biorhythm tools "
                   "count; the default) or original (the window programs': every whole year 365.25 "
-                  "days, floored)")
+                  "days, floored)"))
       ->type_name("original|calendar");
-  sub->add_option("--lang", options.lang, "en (the default) or it, for weekday and cycle names")
+  sub->add_option("--lang", options.lang, _("en (the default) or it, for weekday and cycle names"))
       ->type_name("en|it");
 }
 
 void add_archive_option(CLI::App* sub, Options& options) {
   sub->add_option("--archive", options.archive,
-                  "the names archive (default ./NOMI.RTM, or the user's archive when there is "
-                  "none here)")
+                  _("the names archive (default ./NOMI.RTM, or the user's archive when there is "
+                    "none here)"))
       ->type_name("FILE")
       ->check(kNamesAFile);
 }
@@ -262,9 +263,9 @@ DateYMD read_date(const std::string& option, const std::string& text) {
   if (!readable || parse_date_text(text.c_str(), &day, &month, &year) == 0) {
     const std::string typed = readable ? typed_form(text) : "";
     if (typed.empty() || parse_date_text(typed.c_str(), &day, &month, &year) == 0) {
-      usage_error(option + ": not a date: \"" + shown_text(text) +
-                  "\" (dates such as 15-1-1960, 15/1/1960, 15.01.1960, 1960-01-15, \"15 GEN 1960\", \"15 May 1994\", "
-                  "\"15 DEC 1994\"; years 1400 to 3000)");
+      usage_error(messages::format(_("%s: not a date: \"%s\" (dates such as 15-1-1960, 15/1/1960, 15.01.1960, "
+                                     "1960-01-15, \"15 GEN 1960\", \"15 May 1994\", \"15 DEC 1994\"; years 1400 to 3000)"),
+                                   {option, shown_text(text)}));
     }
   }
   return DateYMD{year, month, day};
@@ -315,7 +316,7 @@ DateYMD today() {
 DayRange read_range(const std::string& from, const std::string& to) {
   const DayRange range{read_date("--from", from), read_date("--to", to)};
   if (day_number(range.last) < day_number(range.first)) {
-    usage_error("--to: " + date_text(range.last) + " comes before --from " + date_text(range.first));
+    usage_error(messages::format(_("--to: %s comes before --from %s"), {date_text(range.last), date_text(range.first)}));
   }
   // 200 years on from the first day (29 February moves to 1 March).
   const DateYMD limit{range.first.year + 200, range.first.month, range.first.day};
@@ -323,8 +324,8 @@ DayRange read_range(const std::string& from, const std::string& to) {
                                    ? day_number(DateYMD{limit.year, 3, 1})
                                    : day_number(limit);
   if (day_number(range.last) > limit_number) {
-    usage_error("--to: " + date_text(range.last) + " is more than 200 years after --from " +
-                date_text(range.first));
+    usage_error(messages::format(_("--to: %s is more than 200 years after --from %s"),
+                                 {date_text(range.last), date_text(range.first)}));
   }
   return range;
 }
@@ -344,8 +345,8 @@ DayRange from_birth(DayRange range, DateYMD birth) {
 
 Person read_person(const std::string& what, const std::string& birth, const std::string& name,
                    const Options& options) {
-  if (!birth.empty() && !name.empty()) usage_error(what + ": give either a birth date or --person, not both");
-  if (birth.empty() && name.empty()) usage_error(what + ": give a birth date or --person NAME");
+  if (!birth.empty() && !name.empty()) usage_error(messages::format(_("%s: give either a birth date or --person, not both"), {what}));
+  if (birth.empty() && name.empty()) usage_error(messages::format(_("%s: give a birth date or --person NAME"), {what}));
   if (!name.empty()) return find_person(name, options);
   return Person{"", birth, read_date(what, birth)};
 }

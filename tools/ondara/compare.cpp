@@ -5,6 +5,7 @@
 
 #include "engine/compatibility.h"
 #include "engine/critical.h"
+#include "platform/hosts/messages.h"
 #include "tools/ondara/commands.h"
 #include "tools/ondara/common.h"
 #include "tools/ondara/report.h"
@@ -103,20 +104,20 @@ void run_compare(CompareArguments& a) {
 void add_compare_command(CLI::App& app) {
   static CompareArguments a;
   CLI::App* sub = app.add_subcommand(
-      "compare", "The compatibility of two people in each cycle and their mean: 100% when the cycles are in "
-                 "step, 0% when opposite.");
-  sub->add_option("BIRTH1", a.birth1, "the first birth date (or --person)");
-  sub->add_option("BIRTH2", a.birth2, "the second birth date (or --person)");
+      "compare", _("The compatibility of two people in each cycle and their mean: 100% when the cycles are in "
+                 "step, 0% when opposite."));
+  sub->add_option("BIRTH1", a.birth1, _("the first birth date (or --person)"));
+  sub->add_option("BIRTH2", a.birth2, _("the second birth date (or --person)"));
   a.sub = sub;
-  a.person_option = sub->add_option("--person", a.persons, "a person of that name in the names archive (twice for two)")
+  a.person_option = sub->add_option("--person", a.persons, _("a person of that name in the names archive (twice for two)"))
       ->type_name("NAME")
       ->allow_extra_args(false);
   sub->add_option("--method", a.method,
-                  "phase (the default: 100 x (1 - 2d/P), d the distance of the day-count difference from "
-                  "the nearest multiple of P) or cosine (100 x |cos(pi x D/P)|)")
+                  _("phase (the default: 100 x (1 - 2d/P), d the distance of the day-count difference from "
+                  "the nearest multiple of P) or cosine (100 x |cos(pi x D/P)|)"))
       ->type_name("phase|cosine");
-  sub->add_option("--date", a.date, "the day whose counts are compared (default today; on --count original "
-                                    "the difference may change by a day from one year to the next)")
+  sub->add_option("--date", a.date, _("the day whose counts are compared (default today; on --count original "
+                                    "the difference may change by a day from one year to the next)"))
       ->type_name("DATE");
   add_output_options(sub, a.options);
   add_cycle_options(sub, a.options);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosts/messages.h"
 #include "tools/ondara/commands.h"
 #include "tools/ondara/common.h"
 #include "tools/ondara/critical_days.h"
@@ -105,15 +106,15 @@ void run_critical(CriticalArguments& a) {
 
 void add_critical_command(CLI::App& app) {
   static CriticalArguments a;
-  CLI::App* sub = app.add_subcommand("critical", "The critical days of each cycle in a range; days on which two or "
-                                                 "three cycles are critical are marked double or triple.");
+  CLI::App* sub = app.add_subcommand("critical", _("The critical days of each cycle in a range; days on which two or "
+                                                 "three cycles are critical are marked double or triple."));
   sub->footer(std::string("Rule: ") + kCriticalRule + ".");
-  sub->add_option("BIRTH", a.birth, "the birth date (or --person, or --everyone)");
-  sub->add_option("--person", a.person, "the person of that name in the names archive")->type_name("NAME");
-  sub->add_flag("--everyone", a.everyone, "every person of the names archive, one row a person and day");
-  sub->add_option("--from", a.from, "the first day (with --next: default today)")->type_name("DATE");
-  sub->add_option("--to", a.to, "the last day (at most 200 years after --from)")->type_name("DATE");
-  a.next_option = sub->add_option("--next", a.next, "only the next N days on which two or more cycles are critical")->type_name("N");
+  sub->add_option("BIRTH", a.birth, _("the birth date (or --person, or --everyone)"));
+  sub->add_option("--person", a.person, _("the person of that name in the names archive"))->type_name("NAME");
+  sub->add_flag("--everyone", a.everyone, _("every person of the names archive, one row a person and day"));
+  sub->add_option("--from", a.from, _("the first day (with --next: default today)"))->type_name("DATE");
+  sub->add_option("--to", a.to, _("the last day (at most 200 years after --from)"))->type_name("DATE");
+  a.next_option = sub->add_option("--next", a.next, _("only the next N days on which two or more cycles are critical"))->type_name("N");
   add_output_options(sub, a.options);
   add_cycle_options(sub, a.options);
   add_archive_option(sub, a.options);

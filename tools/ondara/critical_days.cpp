@@ -2,13 +2,14 @@
 #include "tools/ondara/critical_days.h"
 
 #include "engine/critical.h"
+#include "platform/hosts/messages.h"
 
 namespace ondara_cli {
 
-const char* const kCriticalRule =
+const char* const kCriticalRule = N_(
     "with n the day count, n' the next day's count and P the period, the day is critical when 2n "
     "is a multiple of P (the cycle is at zero that day) or when a multiple of P lies strictly "
-    "between 2n and 2n' (it crosses zero before the next day); worked in whole numbers";
+    "between 2n and 2n' (it crosses zero before the next day); worked in whole numbers");
 
 std::vector<int16_t> critical_cycles(int32_t n, int32_t next, const std::vector<int16_t>& list) {
   std::vector<int16_t> cycles;

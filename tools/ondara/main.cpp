@@ -12,7 +12,7 @@
 
 #include "app/version.h"
 #include "platform/hosts/messages.h"
-#include "tools/ondara/cli_texts.h"
+#include "platform/hosts/cli_texts.h"
 #include "tools/ondara/commands.h"
 #include "tools/ondara/common.h"
 
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
                              "archive.")) +
                "\n" + _("Dates are read as the program reads them: 15-1-1960, 15/1/1960, \"15 GEN 1960\".")};
   app.name("ondara");
-  ondara_cli::translate_cli_texts(app, std::string("ondara ") + ONDARA_VERSION);
+  messages::translate_cli_texts(app, std::string("ondara ") + ONDARA_VERSION);
   app.require_subcommand(1);
   app.footer(_("Each subcommand has its --help. Status 0 on success, 1 for a wrong input or output "
                "(archive, person, file), 2 for a wrong command line."));
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     app.parse(words);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
-    std::string message = ondara_cli::cli_error_text(e);
+    std::string message = messages::cli_error_text(e);
     if (argc > 1 && argv[1][0] != '-') {
       bool known = false;
       for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {

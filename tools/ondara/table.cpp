@@ -8,6 +8,7 @@
 
 #include "engine/critical.h"
 #include "engine/cycles.h"
+#include "platform/hosts/messages.h"
 #include "tools/ondara/commands.h"
 #include "tools/ondara/common.h"
 #include "tools/ondara/report.h"
@@ -302,13 +303,13 @@ void run_table(TableArguments& a) {
 void add_table_command(CLI::App& app) {
   static TableArguments a;
   CLI::App* sub = app.add_subcommand(
-      "table", "One row a day: date, weekday, day count, the value of each cycle asked for (-1..1) "
-               "and the mean of the three primary cycles.");
-  sub->add_option("BIRTH", a.birth, "the birth date (or --person)");
-  sub->add_option("--person", a.person, "the person of that name in the names archive")->type_name("NAME");
-  sub->add_option("--month", a.month, "every day of the month of DATE")->type_name("DATE");
-  sub->add_option("--from", a.from, "the first day")->type_name("DATE");
-  sub->add_option("--to", a.to, "the last day (at most 200 years after --from)")->type_name("DATE");
+      "table", _("One row a day: date, weekday, day count, the value of each cycle asked for (-1..1) "
+               "and the mean of the three primary cycles."));
+  sub->add_option("BIRTH", a.birth, _("the birth date (or --person)"));
+  sub->add_option("--person", a.person, _("the person of that name in the names archive"))->type_name("NAME");
+  sub->add_option("--month", a.month, _("every day of the month of DATE"))->type_name("DATE");
+  sub->add_option("--from", a.from, _("the first day"))->type_name("DATE");
+  sub->add_option("--to", a.to, _("the last day (at most 200 years after --from)"))->type_name("DATE");
   add_output_options(sub, a.options);
   add_cycle_options(sub, a.options);
   add_archive_option(sub, a.options);

@@ -5,6 +5,7 @@
 
 #include "engine/critical.h"
 #include "engine/cycles.h"
+#include "platform/hosts/messages.h"
 #include "tools/ondara/commands.h"
 #include "tools/ondara/common.h"
 #include "tools/ondara/critical_days.h"
@@ -75,10 +76,10 @@ void run_today(TodayArguments& a) {
 
 void add_today_command(CLI::App& app) {
   static TodayArguments a;
-  CLI::App* sub = app.add_subcommand("today", "Every person of the names archive on one day: the cycles, their mean "
-                                              "and which are critical, best mean first.");
-  sub->add_option("--date", a.date, "the day (default today, the system date)")->type_name("DATE");
-  sub->add_option("--sort", a.sort, "mean (the default: best first) or name (the archive's order)")->type_name("mean|name");
+  CLI::App* sub = app.add_subcommand("today", _("Every person of the names archive on one day: the cycles, their mean "
+                                              "and which are critical, best mean first."));
+  sub->add_option("--date", a.date, _("the day (default today, the system date)"))->type_name("DATE");
+  sub->add_option("--sort", a.sort, _("mean (the default: best first) or name (the archive's order)"))->type_name("mean|name");
   add_output_options(sub, a.options);
   add_cycle_options(sub, a.options);
   add_archive_option(sub, a.options);

@@ -8,6 +8,7 @@
 
 #include "engine/critical.h"
 #include "engine/cycles.h"
+#include "platform/hosts/messages.h"
 #include "tools/ondara/commands.h"
 #include "tools/ondara/common.h"
 #include "tools/ondara/critical_days.h"
@@ -153,14 +154,14 @@ void run_together(TogetherArguments& a) {
 void add_together_command(CLI::App& app) {
   static TogetherArguments a;
   CLI::App* sub = app.add_subcommand(
-      "together", "The days on which every chosen person's physical, emotional and mental cycles are all above "
-                  "zero (good days together), and those on which two or more of them are critical at once.");
-  sub->footer(std::string("Critical: ") + kCriticalRule + ".");
-  sub->add_option("--people", a.people, "the people by name, separated by \";\"")->type_name("\"NAME;NAME;...\"");
-  sub->add_flag("--everyone", a.everyone, "every person of the names archive");
-  sub->add_option("--from", a.from, "the first day")->type_name("DATE");
-  sub->add_option("--to", a.to, "the last day (at most 200 years after --from)")->type_name("DATE");
-  sub->add_option("--min", a.min, "good days for at least N of them (default: all)")->type_name("N");
+      "together", _("The days on which every chosen person's physical, emotional and mental cycles are all above "
+                  "zero (good days together), and those on which two or more of them are critical at once."));
+  sub->footer(std::string(_("Critical: ")) + _(kCriticalRule) + ".");
+  sub->add_option("--people", a.people, _("the people by name, separated by \";\""))->type_name("\"NAME;NAME;...\"");
+  sub->add_flag("--everyone", a.everyone, _("every person of the names archive"));
+  sub->add_option("--from", a.from, _("the first day"))->type_name("DATE");
+  sub->add_option("--to", a.to, _("the last day (at most 200 years after --from)"))->type_name("DATE");
+  sub->add_option("--min", a.min, _("good days for at least N of them (default: all)"))->type_name("N");
   add_output_options(sub, a.options);
   add_cycle_options(sub, a.options);
   add_archive_option(sub, a.options);

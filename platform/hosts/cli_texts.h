@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace ondara_cli {
+namespace messages {
 
 // Gives app (and the subcommands added to it afterwards) the translated help texts: the
 // formatter's labels and headings, the --help and --version descriptions.
@@ -14,4 +14,4 @@ void translate_cli_texts(CLI::App& app, const std::string& version);
 // The message of a CLI11 parse error, translated (one line).
 std::string cli_error_text(const CLI::ParseError& error);
 
-}  // namespace ondara_cli
+}  // namespace messages

@@ -1,6 +1,6 @@
 // CLI11 writes its help and its errors in English; its formatter takes our labels, and its
 // error messages are read back by pattern and written again in the user's language.
-#include "tools/ondara/cli_texts.h"
+#include "platform/hosts/cli_texts.h"
 
 #include <cstdio>
 #include <memory>
@@ -9,7 +9,7 @@
 
 #include "platform/hosts/messages.h"
 
-namespace ondara_cli {
+namespace messages {
 
 namespace {
 
@@ -28,25 +28,6 @@ class TranslatedFormatter : public CLI::Formatter {
     return text;
   }
 };
-
-// The text with each %s replaced by the next argument (%1$s, %2$s name them by place).
-std::string fill(const char* text, const std::vector<std::string>& arguments) {
-  std::string out;
-  size_t next = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (p[0] == '%' && p[1] == 's') {
-      if (next < arguments.size()) out += arguments[next++];
-      ++p;
-    } else if (p[0] == '%' && p[1] >= '1' && p[1] <= '9' && p[2] == '$' && p[3] == 's') {
-      const size_t place = static_cast<size_t>(p[1] - '1');
-      if (place < arguments.size()) out += arguments[place];
-      p += 3;
-    } else {
-      out += *p;
-    }
-  }
-  return out;
-}
 
 struct ErrorPattern {
   const char* english;  // CLI11's message: '*' stands for any text and '#' for digits, both
@@ -110,6 +91,8 @@ std::string cli_error_text(const CLI::ParseError& error) {
       {"*: ~ required * missing", N_("%s: a value (%s) is missing")},
       {"Expected exactly # arguments to *, got #",
        N_("%2$s takes exactly %1$s values, not %3$s")},
+      {"*: Value * not in range * to *", N_("%s: %s is not in the range %s to %s")},
+      {"*: * not in {*}", N_("%s: %s is none of %s")},
       {"* requires *", N_("%s needs %s")},
       {"* excludes *", N_("%s cannot go with %s")},
       {"* not found", N_("%s not found")},
@@ -121,9 +104,9 @@ std::string cli_error_text(const CLI::ParseError& error) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   for (const ErrorPattern& pattern : kPatterns) {
     std::vector<std::string> parts;
-    if (match_pattern(pattern.english, text.c_str(), parts)) return fill(_(pattern.message), parts);
+    if (match_pattern(pattern.english, text.c_str(), parts)) return format(_(pattern.message), parts);
   }
   return text;
 }
 
-}  // namespace ondara_cli
+}  // namespace messages
