@@ -139,9 +139,11 @@ TEST(install, puts_programs_entries_and_icons_where_the_system_looks) {
       {"de_DE", "ondara_table", "der Monat einer Person in Biorhythmuswerten"},
       {"pt_BR", "ondara_table", "o mês de uma pessoa em valores de biorritmo"},
       {"en_US", "ondara", "critical days, compatibility, calendars"},
-      // The English edition's page is English whatever the locale.
+      // Each edition's page is in its edition's language whatever the locale.
       {"it_IT", "ondara_en", "biorhythm calculator, English edition"},
       {"de_DE", "ondara_en", "biorhythm calculator, English edition"},
+      {"de_DE", "ondara_it", "calcolo dei bioritmi, edizione italiana"},
+      {"en_US", "ondara_it", "calcolo dei bioritmi, edizione italiana"},
   };
   for (const Found& f : found) {
     const std::string shown = run(test_support::locale_env(f.locale) + " MANPATH=" + quoted(root / "share/man") +

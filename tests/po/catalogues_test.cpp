@@ -63,21 +63,6 @@ TEST(catalogue, a_format_differing_from_the_template_is_caught) {
   std::filesystem::remove_all(folder);
 }
 
-#ifdef ONDARA_MAN_POT
-TEST(catalogue, the_italian_manual_page_is_complete_and_matches_its_template) {
-  const std::string po = std::string(ONDARA_PO_DIR) + "/man/it.po";
-  int status = 0;
-  const std::string said =
-      command_output("msgfmt --check --statistics -o /dev/null " + shell_quoted(po) + " 2>&1", &status);
-  EXPECT_EQ(status, 0) << said;
-  EXPECT_EQ(said.find("untranslated"), std::string::npos) << said;
-  EXPECT_EQ(said.find("fuzzy"), std::string::npos) << said;
-  const std::string compared =
-      command_output("msgcmp " + shell_quoted(po) + " " + shell_quoted(ONDARA_MAN_POT) + " 2>&1", &status);
-  EXPECT_EQ(status, 0) << compared;
-}
-#endif
-
 struct Spoken {
   const char* locale;
   const char* usage;       // the help's first heading

@@ -62,13 +62,15 @@ TEST(man_pages, each_catalogue_is_complete_and_matches_its_pages_template) {
     const std::string compared = command_output("msgcmp " + shell_quoted(po) + " " + shell_quoted(pot) + " 2>&1", &status);
     EXPECT_EQ(status, 0) << po << " against " << pot << ":\n" << compared;
   }
-  // The command line's two pages in the five other languages, each through the build.
+  // The command line's two pages in the five other languages.
   for (const char* page : {"ondara", "ondara_table"}) {
     for (const char* lang : {"de", "es", "fr", "it", "pt_BR"}) {
       const std::string catalogue = std::string(page) + "/" + lang + ".po";
       EXPECT_NE(std::find(catalogues.begin(), catalogues.end(), catalogue), catalogues.end()) << catalogue;
     }
   }
+  // The editions' page in Italian, for ondara_it(1).
+  EXPECT_NE(std::find(catalogues.begin(), catalogues.end(), "edition/it.po"), catalogues.end());
 }
 
 struct Spoken {
