@@ -38,10 +38,12 @@ std::string read_file(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// What groff says about a page beyond the page itself (nothing, for a sound page).
+// What groff says about a page beyond the page itself (nothing, for a sound page): as man
+// formats it, with its warnings on (as lintian checks pages), then with every warning groff has.
 std::string warnings_of(const fs::path& page) {
   return command_output("LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l -Tutf8 -Z " + shell_quoted(page) +
-                        " 2>&1 >/dev/null");
+                        " 2>&1 >/dev/null") +
+         command_output("preconv " + shell_quoted(page) + " | groff -ww -man -Tutf8 -z 2>&1");
 }
 
 TEST(man_pages, each_catalogue_is_complete_and_matches_its_pages_template) {
