@@ -97,6 +97,7 @@ bool listed(const std::string& cp437) {
 }  // namespace
 
 void add_archive_entry(const std::string& path, const std::string& entry) {
+  check_name("ENTRY", entry);
   // The entry as the reader will see it: code page 437, leading spaces gone.
   std::string text;
   if (!cp437_of_utf8(entry, &text)) {

@@ -2,6 +2,7 @@
 #include "tools/ondara/common.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -12,6 +13,7 @@
 #include "editions/names.h"
 #include "platform/hosts/messages.h"
 #include "engine/critical.h"
+#include "platform/graphics/utf8.h"
 #include "tools/ondara/people.h"
 
 namespace ondara_cli {
@@ -272,35 +274,42 @@ DateYMD read_date(const std::string& option, const std::string& text) {
 }
 
 void check_name(const std::string& option, const std::string& name) {
-  for (size_t i = 0; i < name.size();) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    if (c < 0x20 || c == 0x7F) {
-      usage_error(option + ": \"" + shown_text(name) + "\" holds a control character (" +
-                  shown_text(name.substr(i, 1)) + ")");
-    }
-    size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    if (length == 2 && c < 0xC2) length = 0;  // an overlong form
-    bool whole = length > 0 && i + length <= name.size();
-    for (size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(name[i + k]) & 0xC0) == 0x80;
-    if (!whole) {
+  const char* const begin = name.data();
+  const char* const end = begin + name.size();
+  for (const char* p = begin; p < end;) {
+    const char* const at = p;
+    uint32_t code = 0;
+    if (!platform::utf8_next(&p, end, &code)) {
       char hex[8];
-      std::snprintf(hex, sizeof hex, "0x%02X", c);
-      usage_error(option + ": the name holds bytes that are not UTF-8 (" + hex + " at byte " + std::to_string(i + 1) +
-                  ")");
+      std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(*at));
+      usage_error(option + ": the name holds bytes that are not UTF-8 (" + hex + " at byte " +
+                  std::to_string(at - begin + 1) + ")");
     }
-    i += length;
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
+      usage_error(option + ": \"" + shown_text(name) + "\" holds a control character (" +
+                  shown_text(std::string_view(at, static_cast<size_t>(p - at))) + ")");
+    }
   }
 }
 
 std::string shown_text(std::string_view text) {
   std::string shown;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char* const at = p;
+    uint32_t code = 0;
+    const bool whole = platform::utf8_next(&p, end, &code);
+    if (whole && code >= 0x20 && code != 0x7F && (code < 0x80 || code >= 0xA0)) {
+      shown.append(at, p);
+      continue;
+    }
+    // A control character's bytes, or one byte that is not UTF-8 (the rest read afresh).
+    if (!whole) p = at + 1;
+    for (const char* b = at; b < p; ++b) {
       char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(*b));
       shown += escaped;
-    } else {
-      shown += static_cast<char>(c);
     }
   }
   return shown;

@@ -92,9 +92,10 @@ int16_t weekday_of(DateYMD date);
 // (15 May 1994, 15 DEC 1994); a usage_error names the option and lists the forms.
 DateYMD read_date(const std::string& option, const std::string& text);
 // A name given on the command line checked: a usage_error naming the option when it holds a
-// control character or bytes that are not UTF-8.
+// control character (C0, DEL or C1) or bytes that are not UTF-8.
 void check_name(const std::string& option, const std::string& name);
-// A text as messages show it: control bytes escaped (\x1b), never raw.
+// A text as messages show it: control characters and bytes that are not UTF-8 escaped
+// (\x1b, \xff), never raw.
 std::string shown_text(std::string_view text);
 // Today, the system date as the window programs read it (local time).
 DateYMD today();

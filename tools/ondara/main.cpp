@@ -61,13 +61,13 @@ int main(int argc, char** argv) {
     for (char& c : message) {
       if (c == '\n') c = ' ';
     }
-    std::fprintf(stderr, _("ondara: %s (ondara --help tells more)\n"), message.c_str());
+    std::fprintf(stderr, _("ondara: %s (ondara --help tells more)\n"), ondara_cli::shown_text(message).c_str());
     return ondara_cli::kStatusUsage;
   }
   try {
     ondara_cli::run_chosen();
   } catch (const ondara_cli::Failure& failure) {
-    std::fprintf(stderr, "ondara: %s\n", failure.message.c_str());
+    std::fprintf(stderr, "ondara: %s\n", ondara_cli::shown_text(failure.message).c_str());
     return failure.status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ondara: %s\n", e.what());

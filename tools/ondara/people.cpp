@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ namespace ondara_cli {
 NameList name_list;
 
 namespace {
+
+// Each entry of name_list as the file writes it (see written_text), by the entry's bytes.
+std::map<std::string, std::string> written_entries;
 
 // Appends code point c as UTF-8.
 void append_utf8(std::string* out, uint32_t c) {
@@ -114,7 +118,54 @@ std::string encoding_note(const std::string& raw) {
   return "";
 }
 
+// The bytes of raw that the program keeps as a line's text, as ArchiveFile reads them: the
+// leading spaces skipped, up to a ";", a zero byte or the 30th character, a UTF-8 sequence
+// for a code page 437 character from 0x80 up counted as one character; *reading gets the
+// program's reading of them.
+std::string kept_bytes(const std::string& raw, std::string* reading) {
+  std::string bytes;
+  reading->clear();
+  size_t i = raw.find_first_not_of(' ');
+  for (int characters = 0; i < raw.size() && raw[i] != ';' && raw[i] != '\0' && characters < 30; ++characters) {
+    const auto c = static_cast<unsigned char>(raw[i]);
+    size_t used = 1;
+    int read_as = c;
+    if (c >= 0x80) {
+      const char* p = raw.data() + i;
+      uint32_t code = 0;
+      if (platform::utf8_next(&p, raw.data() + raw.size(), &code) && platform::unicode_to_cp437(code) >= 0x80) {
+        read_as = platform::unicode_to_cp437(code);
+        used = static_cast<size_t>(p - (raw.data() + i));
+      }
+    }
+    bytes.append(raw, i, used);
+    *reading += static_cast<char>(read_as);
+    i += used;
+  }
+  return bytes;
+}
+
+// Whether bytes are UTF-8 without control characters (C0, DEL or C1).
+bool plain_utf8(const std::string& bytes) {
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  while (p < end) {
+    uint32_t code = 0;
+    if (!platform::utf8_next(&p, end, &code) || code < 0x20 || (code >= 0x7F && code < 0xA0)) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::string written_text(const std::string& raw, const char* kept) {
+  std::string reading;
+  std::string bytes = kept_bytes(raw, &reading);
+  // The bytes stand for what the program kept only when they read as it (the file read
+  // twice may have changed in between).
+  if (reading == kept && plain_utf8(bytes)) return bytes;
+  return utf8_of_cp437(kept);
+}
 
 std::string utf8_of_cp437(const std::string& text) {
   std::string out;
@@ -147,18 +198,27 @@ std::vector<ArchiveLine> read_archive(const std::string& path, bool* reached_lim
   if (opened == ArchiveOpen::not_a_file) input_error("--archive: " + path + " is not a regular file");
 
   std::vector<ArchiveLine> lines;
+  std::vector<std::string> kept;  // each line's characters as the program keeps them
   char line[31];
   bool cut = false;
   while (file.next_line(line, &cut)) {
     if (line[0] == '\0') continue;  // blank, spaces or a comment
     const LineOutcome outcome = name_list.count >= 30 ? LineOutcome::past_30 : classify_line(line, cut);
-    lines.push_back(ArchiveLine{file.line_number(), utf8_of_cp437(line), outcome, ""});
+    lines.push_back(ArchiveLine{file.line_number(), utf8_of_cp437(line), outcome, "", ""});
+    kept.emplace_back(line);
   }
   const std::vector<std::string> raw = raw_lines(path);
-  for (ArchiveLine& taken : lines) {
+  written_entries.clear();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ArchiveLine& taken = lines[i];
     if (taken.number >= 1 && static_cast<size_t>(taken.number) <= raw.size()) {
-      taken.note = encoding_note(raw[static_cast<size_t>(taken.number - 1)]);
+      const std::string& bytes = raw[static_cast<size_t>(taken.number - 1)];
+      taken.note = encoding_note(bytes);
+      taken.written = written_text(bytes, kept[i].c_str());
+    } else {
+      taken.written = taken.text;
     }
+    if (taken.outcome == LineOutcome::taken) written_entries.emplace(kept[i], taken.written);
   }
   if (reached_limit != nullptr) *reached_limit = file.reached_limit();
   return lines;
@@ -181,14 +241,17 @@ std::vector<Person> listed_people() {
   std::vector<Person> people;
   for (int16_t i = 0; i < name_list.count; ++i) {
     const char* entry = name_list.entries[i];
-    const char* comma = std::strchr(entry, ',');
-    const char* date = comma + 1;
+    const char* date = std::strchr(entry, ',') + 1;
     while (*date == ' ') ++date;
     int16_t d = 0, m = 0, y = 0;
     parse_date_text(date, &d, &m, &y);
-    std::string birth_text = utf8_of_cp437(date);
+    const auto found = written_entries.find(entry);
+    const std::string written = found != written_entries.end() ? found->second : utf8_of_cp437(entry);
+    const size_t comma = written.find(',');
+    std::string birth_text = written.substr(comma + 1);
+    birth_text.erase(0, birth_text.find_first_not_of(' '));
     birth_text.erase(birth_text.find_last_not_of(' ') + 1);
-    people.push_back(Person{utf8_of_cp437(std::string(entry, comma)), birth_text, DateYMD{y, m, d}});
+    people.push_back(Person{written.substr(0, comma), birth_text, DateYMD{y, m, d}});
   }
   return people;
 }
@@ -261,6 +324,7 @@ std::string listing(const std::vector<Person>& people) {
 }  // namespace
 
 Person find_person(const std::string& name, const Options& options) {
+  check_name("--person", name);
   const std::string path = options.archive_path();
   read_archive(path);
   const std::vector<Person> people = listed_people();
@@ -331,7 +395,7 @@ std::vector<Person> everyone(const Options& options) {
   if (limit) why += std::string(why.empty() ? "" : "; ") + "the file past its first megabyte not read";
   if (!why.empty()) {
     std::fprintf(stderr, "ondara: warning: %s: %d %s left out as the archive dialog leaves them out: %s\n",
-                 path.c_str(), total, total == 1 ? "line" : "lines", why.c_str());
+                 shown_text(path).c_str(), total, total == 1 ? "line" : "lines", why.c_str());
   }
   // One person once, however the lines write the name and the date.
   std::vector<Person> once;
@@ -344,13 +408,13 @@ std::vector<Person> everyone(const Options& options) {
     int count = 0;
     for (const ArchiveLine& line : lines) {
       Person other;
-      if (line.outcome == LineOutcome::taken && person_of_entry(line.text, &other) && same_person(p, other)) {
+      if (line.outcome == LineOutcome::taken && person_of_entry(line.written, &other) && same_person(p, other)) {
         numbers += (numbers.empty() ? "" : ", ") + std::to_string(line.number);
         ++count;
       }
     }
     if (count > 1) {
-      std::fprintf(stderr, "ondara: warning: %s: lines %s are one person, %s, %s: listed once\n", path.c_str(),
+      std::fprintf(stderr, "ondara: warning: %s: lines %s are one person, %s, %s: listed once\n", shown_text(path).c_str(),
                    numbers.c_str(), shown_text(name_key(p.name)).c_str(), date_text(p.birth).c_str());
     }
   }

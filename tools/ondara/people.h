@@ -25,9 +25,10 @@ enum class LineOutcome {
 // One line of the archive file that holds something (blank and comment lines are left out).
 struct ArchiveLine {
   long number;          // 1 for the file's first line
-  std::string text;     // the kept characters as UTF-8
+  std::string text;     // the kept characters as the program reads them (code page 437), as UTF-8
   LineOutcome outcome;
   std::string note;     // when the line's characters are not read as written (its encoding)
+  std::string written;  // the kept characters as the file writes them (see written_text)
 };
 
 // The names archive as the command read it last (read_archive fills it).
@@ -41,8 +42,15 @@ std::vector<ArchiveLine> read_archive(const std::string& path, bool* reached_lim
 // Why an outcome other than taken leaves a line out, in a few words.
 const char* outcome_text(LineOutcome outcome);
 
-// name_list's entries as people, in the list's order (the blanks before a comment are not
-// part of the date).
+// The kept characters of a line as the file writes them, for the outputs that carry any
+// character: its bytes when they are UTF-8 without control characters, else the code page 437
+// reading of what the program kept (a file of the original program, or a line holding
+// control bytes, reads as the screens show it). kept is the program's reading of raw, the
+// line's bytes without its line end.
+std::string written_text(const std::string& raw, const char* kept);
+
+// name_list's entries as people, in the list's order, named as the file writes them (the
+// blanks before a comment are not part of the date).
 std::vector<Person> listed_people();
 
 // Whether two people are one: the same name (blanks around it and runs of blanks aside) and

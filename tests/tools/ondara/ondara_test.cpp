@@ -386,6 +386,18 @@ TEST(ondara, bad_input_statuses_and_messages) {
        "--name: \"Bell\\x07\" holds a control character (\\x07)"},
       {{"calendar", "15-1-1960", "--from", "1-1-2027", "--to", "31-1-2027", "--name", "A \xFF\xFE"}, 2,
        "--name: the name holds bytes that are not UTF-8 (0xFF at byte 3)"},
+      // A typed person: control characters (C0 and C1) and bytes that are not UTF-8 (a
+      // surrogate's, an overlong form's) named, control bytes shown escaped.
+      {{"table", "--person", "Esc\x1b[31m", "--month", "1-3-1994"}, 2,
+       "--person: \"Esc\\x1b[31m\" holds a control character (\\x1b)"},
+      {{"critical", "--person", "Rossi\xC2\x9B,15-1-1960", "--from", "1-1-2027", "--to", "2-1-2027"}, 2,
+       "--person: \"Rossi\\xc2\\x9b,15-1-1960\" holds a control character (\\xc2\\x9b)"},
+      {{"together", "--people", "Anna;Zeta \xED\xA0\x80", "--from", "1-1-2027", "--to", "2-1-2027"}, 2,
+       "--person: the name holds bytes that are not UTF-8 (0xED at byte 6)"},
+      {{"table", "--person", "Rossi \xC0\xAF", "--month", "1-3-1994"}, 2,
+       "--person: the name holds bytes that are not UTF-8 (0xC0 at byte 7)"},
+      {{"archive", "add", "Bell\x07,1-1-1990"}, 2, "ENTRY: \"Bell\\x07,1-1-1990\" holds a control character (\\x07)"},
+      {{"compare", "15-1-1960", "--person", "Tab\tbed"}, 2, "--person: \"Tab\\x09bed\" holds a control character (\\x09)"},
       {{"nothing"}, 2, "nothing"},
   };
   for (const auto& c : cases) {
@@ -395,6 +407,8 @@ TEST(ondara, bad_input_statuses_and_messages) {
     EXPECT_EQ(r.err.rfind("ondara: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // one line
+    // No control byte but the line's end reaches the terminal.
+    EXPECT_TRUE(std::none_of(r.err.begin(), r.err.end() - 1, [](char byte) { return byte >= 0 && byte < 0x20; })) << r.err;
   }
   EXPECT_EQ(read_file(f.path / "NOMI.RTM"), kArchive);  // no refused entry touched the archive
   for (const auto& entry : std::filesystem::directory_iterator(f.path)) {
@@ -668,6 +682,69 @@ TEST(ondara_archive, check_names_every_reason) {
   EXPECT_EQ(r.lines, expected);
   EXPECT_NE(r.out.find("# taken: 3 lines"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("4 lines of NOMI.RTM not taken"), std::string::npos) << r.err;
+}
+
+// Names as the archive writes them: the outputs that carry any character carry the UTF-8 of
+// the file as written (a character code page 437 lacks too), and the bytes of the original
+// program's files, which are not UTF-8, read as code page 437. The calendar's UIDs, a 64-bit
+// FNV-1a of "NAME\nD-M-YYYY" after the day (worked out here with Python), stay as they were
+// for every name that code page 437 holds, in either kind of file, so that calendars imported
+// before update rather than duplicate.
+TEST(ondara_names, archive_names_as_written_in_list_calendar_and_sheet) {
+  Folder f;
+  write_file(f.path / "NOMI.RTM",
+             "Euro \xE2\x82\xAC Man,15-1-1960\n"             // UTF-8 of U+20AC, which code page 437 lacks
+             "M\xC3\xBC" "ller J\xC3\xBC" "rgen,2-2-1970\n"  // UTF-8 of characters code page 437 has
+             "Old \x82" "cole,3-3-1980\n"                    // code page 437 bytes, not UTF-8
+             "Rossi Mario,15-1-1960\n"
+             "Euro \xE2\x82\xAC Man,15-01-1960 ; again\n");  // the first person again
+  write_file(f.path / "OLD.RTM", "M\x81ller J\x81rgen,2-2-1970\nOld \x82" "cole,3-3-1980\nRossi Mario,15-1-1960\n");
+  const std::string euro = "Euro \xE2\x82\xAC Man", muller = "M\xC3\xBCller J\xC3\xBCrgen", ecole = "Old \xC3\xA9" "cole";
+  const std::map<std::string, std::string> hashes = {{euro, "8f8ced5383e1581d"},
+                                                     {muller, "06f80fb386896c9c"},
+                                                     {ecole, "ce129053114344ad"},
+                                                     {"Rossi Mario", "76f4462baf55e6f2"}};
+
+  const std::string json = test_support::command_output(
+      "cd " + test_support::shell_quoted(f.path) + " && '" ONDARA_PATH "' archive list --format json | jq -r '.rows[].name'");
+  EXPECT_EQ(json, euro + "\n" + euro + "\n" + muller + "\n" + ecole + "\nRossi Mario\n");
+
+  write_file(f.path / "read.py",
+             "import sys, icalendar\n"
+             "cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
+             "for e in cal.walk('VEVENT'):\n"
+             "    print(str(e.get('SUMMARY')).split(': critical day')[0] + '|' + str(e.get('UID')))\n");
+  for (const char* archive : {"NOMI.RTM", "OLD.RTM"}) {
+    const Result r = run(f.path, {"calendar", "--everyone", "--archive", archive, "--from", "1-1-2027", "--to",
+                                  "31-1-2027", "--out", "all.ics"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (std::string(archive) == "NOMI.RTM") {
+      EXPECT_NE(r.err.find("lines 1, 5 are one person, " + euro + ", 15-1-1960: listed once"), std::string::npos) << r.err;
+    }
+    const std::string read = test_support::command_output(
+        "PYTHONIOENCODING=utf-8 /usr/bin/python3 " + test_support::shell_quoted(f.path / "read.py") + " " +
+        test_support::shell_quoted(f.path / "all.ics"));
+    std::map<std::string, std::set<std::string>> uids;  // by name
+    for (const std::string& event : split(read, '\n')) {
+      if (event.empty()) continue;
+      const size_t bar = event.find('|');
+      uids[event.substr(0, bar)].insert(event.substr(bar + 1));
+    }
+    EXPECT_EQ(uids.size(), std::string(archive) == "NOMI.RTM" ? 4u : 3u) << read;
+    for (const auto& [name, its] : uids) {
+      ASSERT_TRUE(hashes.count(name)) << archive << ": " << name;
+      for (const std::string& uid : its) {
+        EXPECT_EQ(uid.substr(8), "-" + hashes.at(name) + "@ondara") << archive << ": " << name;
+      }
+    }
+    // Rossi Mario's double critical day of January 2027, the 15th on the calendar count.
+    EXPECT_TRUE(uids["Rossi Mario"].count("20270115-76f4462baf55e6f2@ondara")) << read;
+  }
+
+  const Result sheet = run(f.path, {"chart", "--person", euro + ",15-1-1960", "--month", "1-3-1994", "--out", "e.pdf"});
+  ASSERT_EQ(sheet.status, 0) << sheet.err;
+  const std::string text = test_support::command_output("pdftotext " + test_support::shell_quoted(f.path / "e.pdf") + " -");
+  EXPECT_NE(text.find("Name: " + euro + "\n"), std::string::npos) << text;
 }
 
 TEST(ondara_archive, adds_at_the_same_time_lose_no_entry) {
