@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -89,10 +90,43 @@ void page_size(Paper paper, double* width, double* height) {
   }
 }
 
-void set_colour(cairo_t* cr, int code) {
-  const uint32_t c = platform::default_palette_colour(code & 15);
+void set_rgb(cairo_t* cr, uint32_t c) {
   cairo_set_source_rgb(cr, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0);
 }
+
+void set_colour(cairo_t* cr, int code) { set_rgb(cr, platform::default_palette_colour(code & 15)); }
+
+// The grey a colour prints as in black and white (its luma, 0 black to 255 white).
+double grey_of(uint32_t c) {
+  return 0.299 * ((c >> 16) & 255) + 0.587 * ((c >> 8) & 255) + 0.114 * (c & 255);
+}
+
+// Curve k's colour on paper: the screen's colour, but for the dotted mental curve when its
+// grey comes near the grid's (the default green and the light blue grid print as the same
+// grey, and its dots fade into the grid's). That one is darkened until its grey lies
+// kGreyApart below the grid's, or, on a grid too dark for that, lightened until it lies as far
+// above, so that a print in grey still tells it from the grid. The solid and dashed curves
+// stand out by their weight.
+constexpr double kGreyApart = 48;
+uint32_t curve_rgb(int k, int curve, int grid) {
+  const uint32_t c = platform::default_palette_colour(curve & 15);
+  const double grey = grey_of(c), grid_grey = grey_of(platform::default_palette_colour(grid & 15));
+  if (k != 2 || std::fabs(grey - grid_grey) >= kGreyApart) return c;
+  double r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+  if (grid_grey >= kGreyApart) {
+    const double f = (grid_grey - kGreyApart) / grey;  // grey > 0 here
+    r *= f, g *= f, b *= f;
+  } else {
+    const double t = (grid_grey + kGreyApart - grey) / (255 - grey);  // mixed with white
+    r += (255 - r) * t, g += (255 - g) * t, b += (255 - b) * t;
+  }
+  const auto byte = [](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 255.0))); };
+  return byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+// The line width of curve k: the mean heavier, the dotted mental curve a little heavier than
+// the solid and dashed ones so that its dots keep their weight in print.
+double curve_width(int k) { return k == 3 ? 2.0 : k == 2 ? 1.9 : 1.5; }
 
 cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
   auto* out = static_cast<std::vector<uint8_t>*>(closure);
@@ -241,8 +275,8 @@ void draw_chart(cairo_t* cr, const ChartSheet& s, const SheetTexts& t, const std
                                     &s.colours.mental_colour, &s.colours.general_colour};
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   for (int k = 0; k < 4; ++k) {
-    set_colour(cr, colour_code(*choices[k]));
-    cairo_set_line_width(cr, k == 3 ? 2.0 : 1.5);
+    set_rgb(cr, curve_rgb(k, colour_code(*choices[k]), grid));
+    cairo_set_line_width(cr, curve_width(k));
     line_pattern(cr, k);
     for (int d = 0; d < n; ++d) {
       if (d == 0) cairo_move_to(cr, x_of(d), y_of(days[0].values[k]));
@@ -250,16 +284,41 @@ void draw_chart(cairo_t* cr, const ChartSheet& s, const SheetTexts& t, const std
     }
     cairo_stroke(cr);
   }
+  // A ring on each critical day's curve. Where the rings of one day would overlap (two or
+  // three cycles at zero together), they stand side by side, each on its own curve: the
+  // physical first, moved along the lines to the next or the day before.
+  constexpr double kRing = 3.2;
+  constexpr double kApart = 2 * kRing + 1.4;  // centre to centre, a gap between the strokes
   line_pattern(cr, 0);
   cairo_set_line_width(cr, 1.2);
-  for (int k = 0; k < 3; ++k) {
-    for (int d = 0; d < n; ++d) {
-      if (!days[static_cast<size_t>(d)].critical[k]) continue;
-      cairo_new_sub_path(cr);
-      cairo_arc(cr, x_of(d), y_of(days[static_cast<size_t>(d)].values[k]), 3.2, 0, 2 * M_PI);
+  for (int d = 0; d < n; ++d) {
+    const Day& day = days[static_cast<size_t>(d)];
+    int cycles[3];
+    int m = 0;
+    for (int k = 0; k < 3; ++k) {
+      if (day.critical[k]) cycles[m++] = k;
+    }
+    bool overlap = false;
+    for (int i = 0; i < m; ++i) {
+      for (int j = i + 1; j < m; ++j) {
+        overlap = overlap || std::fabs(y_of(day.values[cycles[i]]) - y_of(day.values[cycles[j]])) < kApart;
+      }
+    }
+    // The rings' offsets from the day: centred, or all after the first day and before the last.
+    const double first = !overlap ? 0 : d == 0 ? 0 : d == n - 1 ? -(m - 1) : -(m - 1) / 2.0;
+    for (int i = 0; i < m; ++i) {
+      const int k = cycles[i];
+      const double dx = overlap ? (first + i) * kApart : 0;
+      double v = day.values[k];
+      const int towards = dx < 0 ? d - 1 : d + 1;
+      if (dx != 0 && towards >= 0 && towards < n) {
+        v += (days[static_cast<size_t>(towards)].values[k] - v) * std::fabs(dx) / step;
+      }
+      cairo_new_path(cr);
+      cairo_arc(cr, x_of(d) + dx, y_of(v), kRing, 0, 2 * M_PI);
       cairo_set_source_rgb(cr, 1, 1, 1);
       cairo_fill_preserve(cr);
-      set_colour(cr, colour_code(*choices[k]));
+      set_rgb(cr, curve_rgb(k, colour_code(*choices[k]), grid));
       cairo_stroke(cr);
     }
   }
@@ -281,10 +340,11 @@ double draw_legend(cairo_t* cr, const ChartSheet& s, const SheetTexts& t, double
   const ColourChoice* choices[4] = {&s.colours.physical_colour, &s.colours.emotional_colour,
                                     &s.colours.mental_colour, &s.colours.general_colour};
   const double column = width / 4;
+  const int grid = colour_code(s.colours.biorhythm_grid_colour);
   for (int k = 0; k < 4; ++k) {
     const double x = left + column * k;
-    set_colour(cr, colour_code(*choices[k]));
-    cairo_set_line_width(cr, k == 3 ? 2.0 : 1.5);
+    set_rgb(cr, curve_rgb(k, colour_code(*choices[k]), grid));
+    cairo_set_line_width(cr, curve_width(k));
     line_pattern(cr, k);
     cairo_move_to(cr, x, y - 3);
     cairo_line_to(cr, x + 26, y - 3);

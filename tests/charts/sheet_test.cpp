@@ -224,9 +224,13 @@ TEST(render_chart_sheet, svg_carries_the_colours_and_line_patterns) {
     auto channel = [](double percent) { return static_cast<uint32_t>(std::lround(percent * 2.55)); };
     strokes.insert(channel(r) << 16 | channel(g) << 8 | channel(b));
   }
-  for (uint32_t want : {0xFF5555u, 0xAA0000u, 0x00AA00u, 0x555555u, 0x5555FFu}) {
+  for (uint32_t want : {0xFF5555u, 0xAA0000u, 0x555555u, 0x5555FFu}) {
     EXPECT_TRUE(strokes.count(want)) << std::hex << want;
   }
+  // The mental curve in its green, darker than the screen's 00AA00 on the light blue grid.
+  EXPECT_TRUE(std::any_of(strokes.begin(), strokes.end(), [](uint32_t c) {
+    return (c & 0xFF00FFu) == 0 && c > 0x2000u && c < 0xAA00u;
+  }));
   // Solid, dashed, dotted and dash-dot lines: at least three dash patterns beside solid.
   std::set<std::string> dashes;
   for (const std::string& v : svg_values(svg, "stroke-dasharray:")) dashes.insert(v);
@@ -269,4 +273,160 @@ TEST(render_chart_sheet, marks_a_zero_crossed_at_the_turn_of_the_year) {
   ASSERT_EQ(rows.size(), 31u);
   EXPECT_EQ(rows.at(31).values[1], "+0.22*");
   EXPECT_EQ(rows.at(30).values[1], "+0.43");  // count 24820, sin(2 pi 12 / 28): no mark
+}
+
+namespace {
+
+// A page as poppler renders it: pdftoppm's PPM in colour, or its PGM in grey (-gray).
+struct Raster {
+  int width = 0, height = 0, channels = 0;
+  std::vector<uint8_t> bytes;
+  const uint8_t* at(int x, int y) const {
+    return &bytes[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
+                  static_cast<size_t>(channels)];
+  }
+};
+
+Raster rendered(const std::string& pdf, const std::string& prefix, bool grey) {
+  run("pdftoppm -r 300 -singlefile " + std::string(grey ? "-gray " : "") + pdf + " " + prefix);
+  std::ifstream in(prefix + (grey ? ".pgm" : ".ppm"), std::ios::binary);
+  Raster r;
+  std::string magic;
+  int maxval = 0;
+  in >> magic >> r.width >> r.height >> maxval;
+  in.get();
+  r.channels = magic == "P6" ? 3 : 1;
+  r.bytes.resize(static_cast<size_t>(r.width) * static_cast<size_t>(r.height) * static_cast<size_t>(r.channels));
+  in.read(reinterpret_cast<char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
+  EXPECT_TRUE(in && maxval == 255 && (magic == "P6" || magic == "P5")) << prefix;
+  return r;
+}
+
+// Colour classes of a rendered sheet with the default colours: the physical curve and the
+// zero line (blue, 0000AA), the grid (light blue, 5555FF) or mostly it, the mental curve (green).
+bool dark_blue(const uint8_t* p) { return p[0] < 30 && p[1] < 30 && p[2] >= 150 && p[2] <= 190; }
+bool grid_like(const uint8_t* p) {
+  return p[2] >= 200 && p[0] >= 40 && p[0] <= 140 && std::abs(p[0] - p[1]) <= 12;
+}
+// The core of the green mental curve: green alone, mixed neither with the paper nor another curve.
+bool pure_green(const uint8_t* p) { return p[0] <= 12 && p[2] <= 12 && p[1] >= 60; }
+
+}  // namespace
+
+// Two or three cycles critical on one day: their rings stand side by side, none over another.
+// For 15-1-1960 in March 1994 on the calendar count (worked out with Python's datetime) the
+// critical days are the 3rd (physical), the 11th (emotional and mental, both at zero), the
+// 14th, 25th, 26th and 27th: seven rings, read from the SVG by Python's XML reader.
+TEST(render_chart_sheet, rings_of_one_day_stand_side_by_side) {
+  Scratch scratch;
+  ChartSheet s = march_1994();
+  s.count = DayCount::calendar;
+  std::string error;
+  const std::string svg = scratch.save("rings.svg", render_chart_sheet(s, SheetFormat::svg, &error));
+  const std::string script = (scratch.dir / "rings.py").string();
+  std::ofstream(script) << "import re, sys, xml.etree.ElementTree as ET\n"
+                           "for e in ET.parse(sys.argv[1]).iter('{http://www.w3.org/2000/svg}path'):\n"
+                           "    style = e.get('style', '')\n"
+                           "    if 'fill:rgb(100%,100%,100%)' not in style or 'stroke:rgb' not in style: continue\n"
+                           "    v = [float(x) for x in re.findall(r'-?[0-9.]+', e.get('d'))]\n"
+                           "    xs, ys = v[0::2], v[1::2]\n"
+                           "    print(min(xs), min(ys), max(xs), max(ys))\n";
+  std::istringstream lines(run("/usr/bin/python3 " + script + " " + svg));
+  std::vector<std::vector<double>> rings;
+  for (double x0, y0, x1, y1; lines >> x0 >> y0 >> x1 >> y1;) rings.push_back({x0, y0, x1, y1});
+  ASSERT_EQ(rings.size(), 7u);
+  for (size_t i = 0; i < rings.size(); ++i) {
+    EXPECT_NEAR(rings[i][2] - rings[i][0], 6.4, 0.1);  // a ring of radius 3.2
+    for (size_t j = i + 1; j < rings.size(); ++j) {
+      // The circles' boxes apart by more than a stroke's width (1.2) one way or the other.
+      const double gap = std::max({rings[j][0] - rings[i][2], rings[i][0] - rings[j][2], rings[j][1] - rings[i][3],
+                                   rings[i][1] - rings[j][3]});
+      EXPECT_GT(gap, 1.2) << "rings " << i << " and " << j << " overlap";
+    }
+  }
+}
+
+// Printed in grey, the dotted mental curve stands apart from the grid and the paper: its grey
+// (pdftoppm -gray, the median at the pixels of the curve's pure green in the colour
+// rendering) lies well below the grid's (the median at the light blue grid's pixels) and the
+// paper's 255. The default
+// green (00AA00) and light blue (5555FF) print as the same grey, about 100 and 104.
+TEST(render_chart_sheet, mental_curve_stays_apart_from_the_grid_in_grey) {
+  for (const int16_t style : {1, 0}) {  // squared, millimetred
+    Scratch scratch;
+    ChartSheet s = march_1994();
+    s.colours.grid_style = style;
+    std::string error;
+    const std::string pdf = scratch.save("grey.pdf", render_chart_sheet(s, SheetFormat::pdf, &error));
+    const Raster colour = rendered(pdf, (scratch.dir / "colour").string(), false);
+    const Raster grey = rendered(pdf, (scratch.dir / "grey").string(), true);
+    ASSERT_EQ(colour.width, grey.width);
+    ASSERT_EQ(colour.height, grey.height);
+    std::vector<int> mental_greys, grid_greys;
+    for (int y = 0; y < colour.height; ++y) {
+      for (int x = 0; x < colour.width; ++x) {
+        const uint8_t* p = colour.at(x, y);
+        if (pure_green(p)) mental_greys.push_back(*grey.at(x, y));
+        if (p[0] >= 75 && p[0] <= 95 && p[1] >= 75 && p[1] <= 95 && p[2] >= 245) grid_greys.push_back(*grey.at(x, y));
+      }
+    }
+    ASSERT_GT(mental_greys.size(), 500u) << style;
+    ASSERT_GT(grid_greys.size(), 500u) << style;
+    const auto median = [](std::vector<int>& v) {
+      std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+      return v[v.size() / 2];
+    };
+    const int mental = median(mental_greys), grid = median(grid_greys);
+    EXPECT_GE(grid - mental, 40) << "style " << style << ": mental " << mental << ", grid " << grid;
+    EXPECT_GE(255 - mental, 150) << "style " << style;
+  }
+}
+
+// The grid lies under the zero line and the curves, in both styles: along the zero line's row
+// (its blue, 0000AA, the light blue grid's companion) no pixel is the grid's, where the
+// vertical grid lines cross it; and no grid pixel shows inside the physical curve's stroke
+// (blue too, 1.5 pt: 6 pixels at 300 dpi) where the horizontal lines cross it.
+TEST(render_chart_sheet, grid_lies_under_the_zero_line_and_the_curves) {
+  for (const int16_t style : {1, 0}) {
+    Scratch scratch;
+    ChartSheet s = march_1994();
+    s.colours.grid_style = style;
+    std::string error;
+    const Raster page = rendered(scratch.save("order.pdf", render_chart_sheet(s, SheetFormat::pdf, &error)),
+                                 (scratch.dir / "order").string(), false);
+    int zero_row = 0, most = 0;
+    for (int y = 0; y < page.height; ++y) {
+      int n = 0;
+      for (int x = 0; x < page.width; ++x) n += dark_blue(page.at(x, y));
+      if (n > most) most = n, zero_row = y;
+    }
+    ASSERT_GT(most, page.width / 2) << style;  // the zero line spans the chart
+    int first = page.width, last = 0;
+    for (int x = 0; x < page.width; ++x) {
+      if (dark_blue(page.at(x, zero_row))) first = std::min(first, x), last = std::max(last, x);
+    }
+    for (int x = first; x <= last; ++x) {
+      EXPECT_FALSE(grid_like(page.at(x, zero_row))) << "style " << style << ": grid at (" << x << ", " << zero_row << ")";
+    }
+    int inside = 0;
+    std::pair<int, int> first_inside;
+    for (int x = 0; x < page.width; ++x) {
+      for (int y = 6; y + 6 < page.height; ++y) {
+        if (std::abs(y - zero_row) <= 8 || !grid_like(page.at(x, y))) continue;
+        // Blue within 6 pixels above and below, with no paper between: inside the stroke, not
+        // in the paper's wedge where the curve leaves a ring.
+        const auto blue_towards = [&](int step) {
+          for (int k = 1; k <= 6; ++k) {
+            const uint8_t* p = page.at(x, y + step * k);
+            if (dark_blue(p)) return true;
+            if (p[0] > 200 && p[1] > 200) return false;
+          }
+          return false;
+        };
+        if (blue_towards(-1) && blue_towards(1) && inside++ == 0) first_inside = {x, y};
+      }
+    }
+    EXPECT_EQ(inside, 0) << "style " << style << ": grid inside the curve first at (" << first_inside.first << ", "
+                         << first_inside.second << ")";
+  }
 }
