@@ -87,14 +87,13 @@ bool kind_of(const std::string& path, Kind* kind) {
   return true;
 }
 
-bool read_colours(const std::string& text, Settings* settings, std::string* why) {
+Outcome read_colours(const std::string& text, Settings* settings) {
   std::stringstream items(text);
   std::string item;
   while (std::getline(items, item, ',')) {
     const size_t eq = item.find('=');
     if (eq == std::string::npos) {
-      *why = "'" + item + "' is not CURVE=COLOUR";
-      return false;
+      return failure(2, "'" + item + "' is not CURVE=COLOUR");
     }
     const std::string curve = lower(item.substr(0, eq)), colour = lower(item.substr(eq + 1));
     ColourChoice* target = nullptr;
@@ -106,9 +105,7 @@ bool read_colours(const std::string& text, Settings* settings, std::string* why)
     else if (curve == "grid") target = &settings->biorhythm_grid_colour;
     else if (curve == "general-grid") target = &settings->general_grid_colour;
     if (!target) {
-      *why = "no curve or grid '" + curve +
-             "' (physical, emotional, mental, general, grid, general-grid)";
-      return false;
+      return failure(2, "no curve or grid '" + curve + "' (physical, emotional, mental, general, grid, general-grid)");
     }
     bool found = false;
     for (const ColourName& c : general ? std::span<const ColourName>(kGeneralColours)
@@ -119,14 +116,14 @@ bool read_colours(const std::string& text, Settings* settings, std::string* why)
       }
     }
     if (!found) {
-      *why = "the " + curve + " " + (curve.find("grid") != std::string::npos ? "" : "curve ") +
-             "cannot be '" + colour + "' (" +
-             (general ? "red, green, black, dark-grey, light-red, light-green"
-                      : "blue, green, red, light-blue, light-green, light-red") + ")";
-      return false;
+      return failure(2, "the " + curve + " " + (curve.find("grid") != std::string::npos ? "" : "curve ") +
+                            "cannot be '" + colour + "' (" +
+                            (general ? "red, green, black, dark-grey, light-red, light-green"
+                                     : "blue, green, red, light-blue, light-green, light-red") +
+                            ")");
     }
   }
-  return true;
+  return {};
 }
 
 bool read_grid(const std::string& text, Settings* settings) {

@@ -26,12 +26,19 @@ enum class Kind { png, pcx, pdf, svg };
 // The kind of file a path asks for by its extension (any case); false for any other.
 bool kind_of(const std::string& path, Kind* kind);
 
+// How a request went: status 0, or 2 (a wrong request) or 1 (input or output) with a one-line
+// message.
+struct Outcome {
+  int status = 0;
+  std::string message;
+};
+
 // Reads a colour list, "physical=red,general=dark-grey,grid=light-blue,...", into the colour
 // choices of settings: physical, emotional, mental (blue, green, red and their light- forms),
 // general (red, green, black, dark-grey, light-red, light-green), grid and general-grid (blue,
-// green, red and their light- forms): the colours the setup dialog can give. False with the
+// green, red and their light- forms): the colours the setup dialog can give. Status 2 with the
 // reason for a wrong name or colour.
-bool read_colours(const std::string& text, Settings* settings, std::string* why);
+Outcome read_colours(const std::string& text, Settings* settings);
 // Reads a grid style, "squared" or "millimetred", into settings; false for another.
 bool read_grid(const std::string& text, Settings* settings);
 
@@ -51,13 +58,6 @@ struct Request {
   int scale = 1;                   // picture enlargement, 1..16
   Paper paper = Paper::a4;         // sheet paper
   std::string replay_program;      // the edition's replay program: screen_script's runner only
-};
-
-// How writing went: status 0, or 2 (a wrong request) or 1 (input or output) with a one-line
-// message.
-struct Outcome {
-  int status = 0;
-  std::string message;
 };
 
 // Writes the chart file of the request.

@@ -125,8 +125,8 @@ TEST_F(ChartFile, pcx_and_enlarged_png_show_the_same_pixels) {
 
 TEST_F(ChartFile, grid_style_and_colours_are_set_in_the_setup_dialog) {
   chart_file::Request r = request("colours.png");
-  std::string why;
-  ASSERT_TRUE(chart_file::read_colours("physical=light-red,general=black", &r.settings, &why)) << why;
+  const chart_file::Outcome colours = chart_file::read_colours("physical=light-red,general=black", &r.settings);
+  ASSERT_EQ(colours.status, 0) << colours.message;
   ASSERT_TRUE(chart_file::read_grid("millimetred", &r.settings));
   ASSERT_EQ(chart_file::write_chart(r).status, 0);
   const std::vector<uint32_t> p = decode(r.out);
@@ -207,18 +207,18 @@ TEST_F(ChartFile, bad_requests_say_why_and_leave_nothing) {
 
 TEST(read_colours, names_and_the_colours_each_curve_can_take) {
   Settings s{};
-  std::string why;
-  EXPECT_TRUE(chart_file::read_colours("physical=light-blue,emotional=GREEN,grid=red,general-grid=blue", &s, &why));
+  EXPECT_EQ(chart_file::read_colours("physical=light-blue,emotional=GREEN,grid=red,general-grid=blue", &s).status, 0);
   EXPECT_EQ(colour_code(s.physical_colour), 57);
   EXPECT_EQ(colour_code(s.emotional_colour), 2);
   EXPECT_EQ(colour_code(s.biorhythm_grid_colour), 4);
   EXPECT_EQ(colour_code(s.general_grid_colour), 1);
-  EXPECT_TRUE(chart_file::read_colours("general=dark-grey", &s, &why));
+  EXPECT_EQ(chart_file::read_colours("general=dark-grey", &s).status, 0);
   EXPECT_EQ(colour_code(s.general_colour), 56);
   for (const char* wrong : {"general=blue", "physical=black", "physical=dark-grey", "legs=red",
                             "physical", "physical=", "mental=purple"}) {
-    EXPECT_FALSE(chart_file::read_colours(wrong, &s, &why)) << wrong;
-    EXPECT_FALSE(why.empty());
+    const chart_file::Outcome o = chart_file::read_colours(wrong, &s);
+    EXPECT_EQ(o.status, 2) << wrong;
+    EXPECT_FALSE(o.message.empty()) << wrong;
   }
   EXPECT_FALSE(chart_file::read_grid("dotted", &s));
 }

@@ -77,7 +77,6 @@ void run_add(ArchiveArguments& a) {
   const std::string path = a.options.archive_path();
   add_archive_entry(path, a.entry);
   std::printf("added to %s: %s\n", path.c_str(), a.entry.c_str());
-  if (std::fflush(stdout) != 0) input_error("cannot write to standard output");
 }
 
 }  // namespace

@@ -68,12 +68,12 @@ void run_chart(ChartArguments& a) {
   r.language = o.language == Language::it ? SheetLanguage::it : SheetLanguage::en;
   r.count = o.day_count;
   r.settings = default_settings;
-  std::string why;
   if (!a.grid.empty() && !chart_file::read_grid(a.grid, &r.settings)) {
     usage_error("--grid: " + a.grid + ": squared or millimetred");
   }
-  if (!a.colours.empty() && !chart_file::read_colours(a.colours, &r.settings, &why)) {
-    usage_error("--colours: " + why);
+  if (!a.colours.empty()) {
+    const chart_file::Outcome colours = chart_file::read_colours(a.colours, &r.settings);
+    if (colours.status != 0) usage_error("--colours: " + colours.message);
   }
   // A curve in its grid's colour vanishes into the grid: drawn as asked, but said.
   const struct {

@@ -61,6 +61,8 @@ bool run_chosen() {
   for (auto& [sub, run] : works()) {
     if (sub->parsed()) {
       run();
+      // What the work printed reached standard output, or the command failed.
+      if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) input_error("cannot write to standard output");
       return true;
     }
   }

@@ -33,7 +33,8 @@ struct Failure {
 
 // Runs run after the command line has been read, when sub is the subcommand chosen.
 void on_run(CLI::App* sub, std::function<void()> run);
-// Runs the work of the chosen subcommand; false when none was chosen.
+// Runs the work of the chosen subcommand, and checks that what it printed reached standard
+// output (an input_error when not); false when none was chosen.
 bool run_chosen();
 
 enum class Format { csv, json, text };

@@ -86,6 +86,21 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
 
 }  // namespace
 
+// Text printed by a subcommand itself (not through --out) onto a full disk: a failure, never
+// reported as success.
+TEST(ondara_out, printed_text_that_cannot_be_written_fails) {
+  Folder f;
+  write_file(f.path / "NOMI.RTM", "Rossi Mario,15-1-1960\n");
+  for (const char* args : {"remind --print 15-1-1960 --date 15-1-2027", "remind 15-1-1960 --date 16-1-2027",
+                           "archive add 'Bianchi Anna,3-7-1972'", "table 15-1-1960 --month 1-3-1994"}) {
+    int status = 0;
+    const std::string err = test_support::command_output(
+        "cd " + test_support::shell_quoted(f.path) + " && '" ONDARA_PATH "' " + args + " 2>&1 >/dev/full", &status);
+    EXPECT_EQ(status, 1) << args << ": " << err;
+    EXPECT_NE(err.find("ondara: cannot write to standard output"), std::string::npos) << args << ": " << err;
+  }
+}
+
 TEST(ondara_out, a_target_that_is_not_a_regular_file_is_written_as_a_stream) {
   Folder f;
   write_file(f.path / "NOMI.RTM", "Rossi Mario,15-1-1960\nBianchi Anna,3-7-1972\n");
