@@ -109,9 +109,8 @@ int draw(const ChartScreen& chart, const EditionTexts& texts) {
 
 }  // namespace
 
-bool draw_chart_screen(const ChartScreen& chart, const EditionTexts& texts) {
-  platform::reset_devices();
-  platform::mouse_reset_state();
-  platform::clear_frame();
+bool draw_chart_screen(const ChartScreen& chart, const EditionTexts& texts, platform::Machine& pc) {
+  const platform::MachineBinding bound(pc);
+  pc.reset();
   return platform::run_program([&] { return draw(chart, texts); }) == 0;
 }

@@ -6,7 +6,8 @@
 // Usage:
 //   ChartScreen c;
 //   c.entry = "Rossi Mario,15-01-1960"; c.month = {1994, 3, 5};
-//   if (draw_chart_screen(c, english_texts)) ... platform::frame_pixels() holds the screen
+//   auto pc = std::make_unique<platform::Machine>();
+//   if (draw_chart_screen(c, english_texts, *pc)) ... pc->display.pixels holds the screen
 #pragma once
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "editions/texts.h"
 #include "engine/cycles.h"
 #include "engine/dates.h"
+#include "platform/machine.h"
 #include "setup/settings.h"
 
 struct ChartScreen {
@@ -27,7 +29,7 @@ struct ChartScreen {
   Settings settings = default_settings;
 };
 
-// Resets the frame, the graphics library and the devices and draws the main screen in the
-// edition's texts with the month charted. False, with the screen drawn but no chart, when the
-// entry is not one the main loop takes over or the month's date is not valid.
-bool draw_chart_screen(const ChartScreen& chart, const EditionTexts& texts);
+// Puts the machine pc back to power-on and draws on it the main screen in the edition's texts
+// with the month charted. False, with the screen drawn but no chart, when the entry is not one
+// the main loop takes over or the month's date is not valid.
+bool draw_chart_screen(const ChartScreen& chart, const EditionTexts& texts, platform::Machine& pc);

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 
 #include "platform/display/frame.h"
 #include "platform/graphics/graphics.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -101,4 +103,13 @@ BENCHMARK(BM_bar_full_screen);
 BENCHMARK(BM_fillpoly_chart_panel);
 BENCHMARK(BM_text_page_8x8);
 BENCHMARK(BM_triplex_line_size_5);
-BENCHMARK_MAIN();
+// The benchmarks draw on one machine, as a program does.
+int main(int argc, char** argv) {
+  const auto pc = std::make_unique<platform::Machine>();
+  const platform::MachineBinding bound(*pc);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

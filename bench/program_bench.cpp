@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 
 #include "app/screens.h"
 #include "app/state.h"
@@ -20,6 +21,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/devices/pc.h"
+#include "platform/machine.h"
 #include "setup/dialog.h"
 #include "toolkit/draw.h"
 #include "toolkit/mouse.h"
@@ -118,4 +120,13 @@ BENCHMARK(BM_show_splash);
 BENCHMARK(BM_archive_dialog_open_and_close);
 BENCHMARK(BM_setup_dialog_open_and_close);
 
-BENCHMARK_MAIN();
+// The benchmarks draw on one machine, as a program does.
+int main(int argc, char** argv) {
+  const auto pc = std::make_unique<platform::Machine>();
+  const platform::MachineBinding bound(*pc);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that compiled libraries define no writable object of their own.
 
-    scripts/check_state.py LIBRARY_OR_OBJECT...
+    scripts/check_state.py [--allow NAME]... LIBRARY_OR_OBJECT...
 
 The program keeps its state in one record that it creates at start and hands down; the
 libraries of app/, charts/, archive/, setup/ and toolkit/ hold no writable object at namespace
@@ -15,6 +15,11 @@ Left out as other projects' own: objects of the standard library, CLI11 and nloh
 (their names begin with std::, __gnu_cxx::, CLI:: or nlohmann::, and a guard variable of one of
 them), and what the compiler adds of its own (DW.ref.* personality references, the sanitizers'
 and coverage records).
+
+--allow NAME lets the one object of that (demangled) name pass, for the few that must be the
+process's own by nature: the binding of the machine the platform's calls act on, and what a
+signal handler reads. An allowed name that no file defines is a fault too (status 1), so that
+the list cannot outlive what it allows.
 Status 2 when a file cannot be read.
 """
 
@@ -84,19 +89,40 @@ def writable_objects(path):
 
 
 def main(argv):
-    if len(argv) < 2:
-        fail("usage: check_state.py LIBRARY_OR_OBJECT...")
+    allowed = set()
+    paths = []
+    args = argv[1:]
+    while args:
+        if args[0] == "--allow":
+            if len(args) < 2:
+                fail("--allow needs a name")
+            allowed.add(args[1])
+            args = args[2:]
+        else:
+            paths.append(args[0])
+            args = args[1:]
+    if not paths:
+        fail("usage: check_state.py [--allow NAME]... LIBRARY_OR_OBJECT...")
     faults = []
-    for path in argv[1:]:
+    seen_allowed = set()
+    for path in paths:
         for member, name, section in writable_objects(path):
+            if name in allowed:
+                seen_allowed.add(name)
+                continue
             where = f"{path}: {member}" if member and member != path else path
             faults.append(f"{where}: writable object {name} ({section})")
-    for fault in faults:
+    stale = [f"allowed object {name} is defined by none of the files"
+             for name in sorted(allowed - seen_allowed)]
+    for fault in faults + stale:
         print(fault)
     if faults:
-        print(f"check_state: {len(faults)} writable objects: keep them in the program's state record")
+        print(f"check_state: {len(faults)} writable objects: keep them in the program's state "
+              "record or the machine")
+    if faults or stale:
         return 1
-    print(f"check_state: {len(argv) - 1} libraries, no writable object of their own")
+    print(f"check_state: {len(paths)} libraries, no writable object of their own"
+          + (f" but the {len(allowed)} allowed" if allowed else ""))
     return 0
 
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "editions/texts.h"
 #include "platform/display/frame.h"
 #include "platform/display/whole_file.h"
+#include "platform/machine.h"
 
 namespace fs = std::filesystem;
 
@@ -217,10 +219,14 @@ Outcome write_chart(const Request& r) {
     screen.month = r.month;
     screen.count = r.count;
     screen.settings = r.settings;
-    if (!draw_chart_screen(screen, r.language == SheetLanguage::it ? italian_texts : english_texts)) {
+    // The PC the screen is drawn on, bound while its picture is encoded in its palette.
+    const auto pc = std::make_unique<platform::Machine>();
+    const platform::MachineBinding bound(*pc);
+    if (!draw_chart_screen(screen, r.language == SheetLanguage::it ? italian_texts : english_texts,
+                           *pc)) {
       return failure(1, "the program did not draw the chart of '" + screen.entry + "'");
     }
-    const uint8_t* frame = platform::frame_pixels();
+    const uint8_t* frame = pc->display.pixels;
     const std::vector<uint8_t> picture =
         r.scale == 1 ? std::vector<uint8_t>(frame, frame + platform::kFramePixels)
                      : platform::enlarge_picture(frame, platform::kFrameWidth,

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/display/frame.h"
 #include "platform/graphics/graphics.h"
 #include "platform/host.h"
+#include "platform/machine.h"
 
 // The graphics library's host: no window, no input, no time; drawing only.
 namespace host {
@@ -150,6 +152,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s DIR [--web]\n", argv[0]);
     return 2;
   }
+  const auto pc = std::make_unique<platform::Machine>();  // the PC the icon is drawn on
+  const platform::MachineBinding bound(*pc);
   registerbgidriver(&EGAVGA_driver);
   int driver = VGA, mode = VGAHI;
   initgraph(&driver, &mode, "");

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -18,6 +19,7 @@
 #include "app/program.h"
 #include "archive/names.h"
 #include "platform/hosts/script/script_host.h"
+#include "platform/machine.h"
 
 // The runner copies in all of an archive that the program reads.
 static_assert(platform::kArchiveCopyLimit >= static_cast<size_t>(archive_read_limit));
@@ -48,7 +50,10 @@ int replay(const char* name, const std::string& path, const ProgramOptions& opti
     std::cerr << path << ": " << error << "\n";
     return 2;
   }
-  const platform::RunResult result = platform::run_script(script, [&options] { return run_ondara(options); }, &std::cout);
+  // The PC the program runs on.
+  const auto pc = std::make_unique<platform::Machine>();
+  const platform::RunResult result =
+      platform::run_script(script, [&options] { return run_ondara(options); }, &std::cout, *pc);
   std::cout.flush();
   if (result.script_error) {
     std::cerr << path << ": " << result.error << "\n";

@@ -15,36 +15,13 @@
 #include "platform/devices/pc.h"
 #include "platform/display/frame.h"
 #include "platform/host.h"
+#include "platform/machine.h"
 
 namespace platform {
 namespace {
 
-// The driver's default pointer: an arrow pointing up and left, hot spot at its tip (0, 0).
-constexpr uint16_t kArrowScreenMask[16] = {
-    0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F,
-    0x003F, 0x001F, 0x01FF, 0x10FF, 0x30FF, 0x787F, 0xF87F, 0xFC7F,
-};
-constexpr uint16_t kArrowPointerMask[16] = {
-    0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
-    0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000,
-};
-
-// The driver as a reset leaves it: pointer hidden and centred, limits the whole screen, arrow.
-MouseState power_on_state() {
-  MouseState s{};
-  s.x = kFrameWidth / 2;
-  s.y = kFrameHeight / 2;
-  s.max_x = kFrameWidth - 1;
-  s.max_y = kFrameHeight - 1;
-  std::memcpy(s.screen_mask, kArrowScreenMask, sizeof s.screen_mask);
-  std::memcpy(s.pointer_mask, kArrowPointerMask, sizeof s.pointer_mask);
-  s.installed = true;
-  return s;
-}
-
-MouseState state = power_on_state();
-uint16_t last_report[3] = {0xFFFF, 0xFFFF, 0xFFFF};  // service 3's last bx, cx, dx
-bool driver_present = true;  // what mouse_set_driver_present last said
+// The driver of the bound machine.
+MouseDriver& driver() { return machine().mouse; }
 
 int clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
@@ -55,8 +32,9 @@ int signed16(uint16_t v) { return static_cast<int16_t>(v); }
 // the user's actions and the time outside polls at the last read. A press not yet reported is
 // dropped.
 void reset_driver() {
+  MouseState& state = driver().state;
   const MouseState before = state;
-  state = power_on_state();
+  state = MouseState{};
   state.button = before.button;
   state.held_dropped = before.held_dropped;
   state.moves = before.moves;
@@ -65,16 +43,21 @@ void reset_driver() {
 }
 
 // The user's actions so far: button changes, moves of the free pointer, keys.
-uint64_t user_actions() { return state.moves + keyboard_arrivals(); }
+uint64_t user_actions() {
+  MouseState& state = driver().state;
+  return state.moves + keyboard_arrivals();
+}
 
 // Whether the press kept for service 3 is still to be acted on.
 bool press_still_stands() {
+  MouseState& state = driver().state;
   return state.press_fresh && unpolled_ms() - state.press_unpolled <= kPressMomentMs &&
          user_actions() == state.press_actions;
 }
 
 // Service 3's answer at now.
 void report(MouseRegisters& regs, uint64_t now) {
+  MouseState& state = driver().state;
   if (state.press_latched) {
     state.press_latched = false;
     if (press_still_stands()) {
@@ -105,12 +88,14 @@ void report(MouseRegisters& regs, uint64_t now) {
 
 // The display changed in the 16 rows of the pointer's shape where it stands now.
 void touch_pointer_rows() {
+  MouseState& state = driver().state;
   const int top = state.y - state.hot_y;
   touch_display_rows(top, top + 15);
 }
 
 // Moves the hot spot, kept within the limits: the rows of its old and its new place change.
 void move_to(int x, int y) {
+  MouseState& state = driver().state;
   x = clamp(x, state.min_x, state.max_x);
   y = clamp(y, state.min_y, state.max_y);
   if (x != state.x || y != state.y) {
@@ -122,6 +107,7 @@ void move_to(int x, int y) {
 }
 
 void set_visible_from_count() {
+  MouseState& state = driver().state;
   const bool visible = state.show_count > 0;
   if (visible != state.visible) {
     state.visible = visible;
@@ -132,9 +118,10 @@ void set_visible_from_count() {
 }  // namespace
 
 void mouse_interrupt(MouseRegisters& regs) {
+  MouseState& state = driver().state;
   if (regs.ax != 3) note_news();
   if (regs.ax == 0) {
-    if (!driver_present || !host::mouse_driver_present()) {
+    if (!driver().driver_present || !host::mouse_driver_present()) {
       state.installed = false;
       regs.ax = 0;
       return;
@@ -158,6 +145,7 @@ void mouse_interrupt(MouseRegisters& regs) {
       poll_host();
       report(regs, host::now_ms());
       state.read_unpolled = unpolled_ms();
+      uint16_t* const last_report = driver().last_report;
       if (regs.bx != last_report[0] || regs.cx != last_report[1] || regs.dx != last_report[2]) {
         note_news();
         last_report[0] = regs.bx;
@@ -203,6 +191,7 @@ void mouse_interrupt(MouseRegisters& regs) {
 }
 
 void mouse_host_motion(int x, int y) {
+  MouseState& state = driver().state;
   const int was_x = state.x, was_y = state.y;
   move_to(x, y);
   if (state.x != was_x || state.y != was_y) note_news();
@@ -211,6 +200,7 @@ void mouse_host_motion(int x, int y) {
 }
 
 void mouse_host_button(bool down) {
+  MouseState& state = driver().state;
   if (down == state.button) return;
   note_news();
   state.button = down;
@@ -235,9 +225,12 @@ void mouse_host_button(bool down) {
   state.press_actions = user_actions();
 }
 
-uint64_t mouse_next_change_ms() { return state.quick_hold ? state.hold_until : UINT64_MAX; }
+uint64_t mouse_next_change_ms() {
+  MouseState& state = driver().state;
+  return state.quick_hold ? state.hold_until : UINT64_MAX;
+}
 
-void mouse_set_driver_present(bool present) { driver_present = present; }
+void mouse_set_driver_present(bool present) { driver().driver_present = present; }
 
 void compose_display(uint8_t* out, bool with_pointer) {
   if (with_pointer) {
@@ -248,6 +241,7 @@ void compose_display(uint8_t* out, bool with_pointer) {
 }
 
 void compose_display_rows(uint8_t* out, int y1, int y2) {
+  MouseState& state = driver().state;
   y1 = std::max(y1, 0);
   y2 = std::min(y2, kFrameHeight - 1);
   if (y1 > y2) return;
@@ -269,12 +263,10 @@ void compose_display_rows(uint8_t* out, int y1, int y2) {
   }
 }
 
-const MouseState& mouse_state() { return state; }
+const MouseState& mouse_state() { return driver().state; }
 
 void mouse_reset_state() {
-  driver_present = true;
-  state = power_on_state();
-  last_report[0] = last_report[1] = last_report[2] = 0xFFFF;
+  driver() = MouseDriver{};
   touch_display();
 }
 

@@ -1,10 +1,13 @@
 // The mouse driver: the interrupt 33h services the program uses, over the host's pointer.
 // Services: 0 reset, 1 show, 2 hide (counted), 3 position and buttons, 4 set position,
 // 7 and 8 limits, 9 graphics pointer shape. The pointer is never drawn into the frame:
-// compose_display() lays it over a copy when a host shows or saves the frame.
+// compose_display() lays it over a copy when a host shows or saves the frame. The calls act on
+// the driver of the machine bound now (machine.h).
 #pragma once
 
 #include <cstdint>
+
+#include "platform/display/frame.h"
 
 namespace platform {
 
@@ -48,31 +51,48 @@ void compose_display(uint8_t* out, bool with_pointer = true);
 // The same for rows y1..y2 of out only (cut to the frame); the other rows are left as they are.
 void compose_display_rows(uint8_t* out, int y1, int y2);
 
-// Driver state, for tests and hosts.
+// Driver state, for tests and hosts; as it is made, it is the power-on state: driver
+// installed, pointer hidden and centred, full-screen limits, the arrow.
 struct MouseState {
-  int x, y;              // hot-spot position in frame pixels, always within the limits
-  bool button;           // left button held (as the host last said)
-  int show_count;        // shows minus hides since the reset, never above 1; 1 = shown
-  bool visible;          // pointer drawn over the frame (show_count == 1)
-  int min_x, max_x, min_y, max_y;  // limits of the position, inclusive
-  int hot_x, hot_y;      // hot spot within the 16 x 16 shape
-  uint16_t screen_mask[16], pointer_mask[16];  // row 0 first, bit 15 the leftmost pixel
-  bool press_latched;    // a press not yet reported by service 3
-  int press_x, press_y;  // where that press happened
-  uint64_t press_unpolled;  // unpolled_ms() when it came
-  bool press_fresh;      // it came while the program was still reading the mouse
-  bool press_released;   // its release came too, before a poll reported the press
-  uint64_t press_actions;  // the user's actions counted after the press (or its release)
-  bool held_dropped;     // the button is held since a dropped press: reads as up
-  bool quick_hold;       // a released press is being reported as held
-  uint64_t hold_until;   // the last report's press is held until then (host clock, ms)
-  int hold_reports;      // reports of it so far
-  uint64_t read_unpolled;  // unpolled_ms() at the end of the last service 3
-  uint64_t moves;        // the user's button changes and moves of the free pointer so far
-  bool installed;        // false after a reset that found no driver: services do nothing
+  int x = kFrameWidth / 2, y = kFrameHeight / 2;  // hot-spot position in frame pixels, always
+                                                  // within the limits
+  bool button = false;   // left button held (as the host last said)
+  int show_count = 0;    // shows minus hides since the reset, never above 1; 1 = shown
+  bool visible = false;  // pointer drawn over the frame (show_count == 1)
+  int min_x = 0, max_x = kFrameWidth - 1;   // limits of the position, inclusive
+  int min_y = 0, max_y = kFrameHeight - 1;
+  int hot_x = 0, hot_y = 0;  // hot spot within the 16 x 16 shape
+  // The shape, row 0 first, bit 15 the leftmost pixel: at power-on the driver's arrow,
+  // pointing up and left with its hot spot at the tip.
+  uint16_t screen_mask[16] = {0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F,
+                              0x003F, 0x001F, 0x01FF, 0x10FF, 0x30FF, 0x787F, 0xF87F, 0xFC7F};
+  uint16_t pointer_mask[16] = {0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
+                               0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000};
+  bool press_latched = false;  // a press not yet reported by service 3
+  int press_x = 0, press_y = 0;  // where that press happened
+  uint64_t press_unpolled = 0;   // unpolled_ms() when it came
+  bool press_fresh = false;      // it came while the program was still reading the mouse
+  bool press_released = false;   // its release came too, before a poll reported the press
+  uint64_t press_actions = 0;    // the user's actions counted after the press (or its release)
+  bool held_dropped = false;     // the button is held since a dropped press: reads as up
+  bool quick_hold = false;       // a released press is being reported as held
+  uint64_t hold_until = 0;       // the last report's press is held until then (host clock, ms)
+  int hold_reports = 0;          // reports of it so far
+  uint64_t read_unpolled = 0;    // unpolled_ms() at the end of the last service 3
+  uint64_t moves = 0;            // the user's button changes and moves of the free pointer so far
+  bool installed = true;         // false after a reset that found no driver: services do nothing
 };
+
+// The whole driver of one machine (machine.h): its state, service 3's last answer and whether
+// a driver is installed at all.
+struct MouseDriver {
+  MouseState state;
+  uint16_t last_report[3] = {0xFFFF, 0xFFFF, 0xFFFF};  // service 3's last bx, cx, dx
+  bool driver_present = true;  // what mouse_set_driver_present last said
+};
+
 const MouseState& mouse_state();
-// Power-on state: driver installed, pointer hidden and centred, full-screen limits, arrow.
+// Puts the bound machine's driver back to its power-on state.
 void mouse_reset_state();
 
 }  // namespace platform

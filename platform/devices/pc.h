@@ -99,7 +99,8 @@ unsigned speaker_frequency();
 // leaves the speaker off; delays keep their length. Off at start.
 void set_speaker_muted(bool muted);
 
-// Resets the keyboard, speaker and heap state (a fresh virtual PC; tests use it).
+// Puts the bound machine's devices (keyboard, polls, speaker, heap) back to power-on; the count
+// of keys that arrived and the print key's action stay (tests use it).
 void reset_devices();
 
 }  // namespace platform

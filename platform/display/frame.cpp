@@ -5,17 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/machine.h"
+
 namespace platform {
 namespace {
-
-// The display memory: the frame and the state of the palette's entry 0.
-struct Display {
-  uint8_t pixels[kFramePixels] = {};  // colour indices 0..15
-  int palette_zero = 0;               // default-palette index that entry 0 shows
-  uint64_t generation = 1;            // moves at every visible change
-  RowBand changed{0, kFrameHeight - 1};  // rows changed since the last take
-};
-Display display;
 
 constexpr uint32_t kVgaPalette[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -24,29 +17,31 @@ constexpr uint32_t kVgaPalette[16] = {
 
 }  // namespace
 
-uint8_t* frame_pixels() { return display.pixels; }
+uint8_t* frame_pixels() { return machine().display.pixels; }
 
 uint32_t default_palette_colour(int index) { return kVgaPalette[index & 15]; }
 
 uint32_t palette_colour(int index) {
   index &= 15;
-  return index == 0 ? kVgaPalette[display.palette_zero] : kVgaPalette[index];
+  return index == 0 ? kVgaPalette[machine().display.palette_zero] : kVgaPalette[index];
 }
 
-int palette_zero() { return display.palette_zero; }
+int palette_zero() { return machine().display.palette_zero; }
 
 void set_palette_zero(int index) {
   index &= 15;
+  DisplayMemory& display = machine().display;
   if (display.palette_zero != index) {
     display.palette_zero = index;
     touch_display();
   }
 }
 
-uint64_t display_generation() { return display.generation; }
+uint64_t display_generation() { return machine().display.generation; }
 void touch_display() { touch_display_rows(0, kFrameHeight - 1); }
 
 void touch_display_rows(int64_t y1, int64_t y2) {
+  DisplayMemory& display = machine().display;
   ++display.generation;
   if (y1 > y2) std::swap(y1, y2);
   y1 = std::max<int64_t>(y1, 0);
@@ -62,12 +57,14 @@ void touch_display_rows(int64_t y1, int64_t y2) {
 }
 
 RowBand take_changed_rows() {
+  DisplayMemory& display = machine().display;
   const RowBand band = display.changed;
   display.changed = RowBand{};
   return band;
 }
 
 void clear_frame() {
+  DisplayMemory& display = machine().display;
   std::memset(display.pixels, 0, sizeof display.pixels);
   display.palette_zero = 0;
   touch_display();

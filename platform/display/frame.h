@@ -1,6 +1,7 @@
 // The display memory of the virtual VGA: one 640 x 480 frame of colour indices and the
 // 16-entry palette that turns them into colours. The graphics library writes it; hosts
-// read it, with the mouse pointer composited over a copy (see mouse_driver.h).
+// read it, with the mouse pointer composited over a copy (see mouse_driver.h). The calls here
+// act on the display memory of the machine bound now (machine.h).
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,22 @@ constexpr int kFrameWidth = 640;
 constexpr int kFrameHeight = 480;
 constexpr int kFramePixels = kFrameWidth * kFrameHeight;
 
-// The frame, row-major, one colour index 0..15 per byte; (x, y) is frame_pixels()[y * 640 + x].
+// The rows that may differ from what a host presented last (see take_changed_rows).
+struct RowBand {
+  int y1 = 0, y2 = -1;  // rows y1..y2 inclusive; empty when y1 > y2
+  bool empty() const { return y1 > y2; }
+};
+
+// The display memory of one machine (machine.h): the frame and the state of palette entry 0.
+struct DisplayMemory {
+  uint8_t pixels[kFramePixels] = {};     // colour indices 0..15, row-major
+  int palette_zero = 0;                  // default-palette index that entry 0 shows
+  uint64_t generation = 1;               // moves at every visible change
+  RowBand changed{0, kFrameHeight - 1};  // rows changed since the last take
+};
+
+// The frame of the bound machine, row-major, one colour index 0..15 per byte; (x, y) is
+// frame_pixels()[y * 640 + x].
 uint8_t* frame_pixels();
 
 // The standard VGA colour of palette index i (0..15) as 0xRRGGBB.
@@ -34,10 +50,6 @@ void touch_display_rows(int64_t y1, int64_t y2);
 // The rows that may differ from what a host presented last: every row marked by a
 // touch_display... since the last take_changed_rows(), which empties it. A host that composes
 // and compares only these rows presents the same picture as one that composes the whole frame.
-struct RowBand {
-  int y1 = 0, y2 = -1;  // rows y1..y2 inclusive; empty when y1 > y2
-  bool empty() const { return y1 > y2; }
-};
 RowBand take_changed_rows();
 
 // Fills the frame with index 0 and resets palette entry 0 (entering graphics mode).

@@ -26,9 +26,8 @@ const BgiFontData sansserif_font = {kFontMagic, 3, &platform::fonts::sansserif_s
 
 namespace platform::gfx {
 
-GraphicsState state;
-
 void reset_settings() {
+  GraphicsState& state = graphics_state();
   state.viewport = {0, 0, kFrameWidth - 1, kFrameHeight - 1, 1};
   state.colour = 15;
   state.bk_colour = 0;
@@ -47,6 +46,7 @@ void reset_settings() {
 }
 
 const BgiFontData* stroked_font(int number) {
+  GraphicsState& state = graphics_state();
   static const BgiFontData* const fonts[4] = {nullptr, &triplex_font, &small_font, &sansserif_font};
   if (number < 1 || number > 3 || !state.font_registered[number]) return nullptr;
   return fonts[number];
@@ -73,6 +73,7 @@ bool stroke_table_usable(const platform::fonts::StrokeFont* f) {
 }  // namespace
 
 int registerbgidriver(const BgiDriverData* driver) {
+  GraphicsState& state = graphics_state();
   if (!host::may_register_graphics() || !driver || driver->magic != kDriverMagic || !driver->bitmap ||
       driver->bitmap->magic != platform::fonts::kBitmapMagic ||
       driver->bitmap->glyph_count != platform::fonts::kBitmapGlyphs) {
@@ -84,6 +85,7 @@ int registerbgidriver(const BgiDriverData* driver) {
 }
 
 int registerbgifont(const BgiFontData* font) {
+  GraphicsState& state = graphics_state();
   if (!host::may_register_graphics() || !font || font->magic != kFontMagic || font->number < 1 ||
       font->number > 3 || font->cap_height < 1 || font->descent < 0 || font->width_num < 1 ||
       font->width_den < 1 || !stroke_table_usable(font->strokes)) {
@@ -95,6 +97,7 @@ int registerbgifont(const BgiFontData* font) {
 }
 
 void initgraph(int* driver, int* mode, const char* /*path: nothing is loaded from disk*/) {
+  GraphicsState& state = graphics_state();
   if (!state.driver_registered || !driver || *driver != VGA) {
     fail(grInvalidDriver);
     if (driver) *driver = grInvalidDriver;
@@ -119,19 +122,21 @@ void initgraph(int* driver, int* mode, const char* /*path: nothing is loaded fro
 }
 
 int graphresult() {
+  GraphicsState& state = graphics_state();
   const int code = state.result;
   state.result = grOk;
   return code;
 }
 
 const char* grapherrormsg(int code) {
-  static char detected[256];
+  GraphicsState& state = graphics_state();
+  char* const detected = state.error_message;
   switch (code) {
     case grOk: return "No error";
     case grNoInitGraph: return "Graphics not initialized";
     case grNotDetected:
       if (state.host_reason[0] == '\0') return "Graphics hardware not detected";
-      std::snprintf(detected, sizeof detected, "Graphics hardware not detected (%s)", state.host_reason);
+      std::snprintf(detected, sizeof state.error_message, "Graphics hardware not detected (%s)", state.host_reason);
       return detected;
     case grInvalidDriver: return "Invalid device driver";
     case grInvalidMode: return "Invalid graphics mode for selected driver";
@@ -143,6 +148,7 @@ const char* grapherrormsg(int code) {
 }
 
 void closegraph() {
+  GraphicsState& state = graphics_state();
   if (!state.active) return;
   state.active = false;
   host::close_display();
@@ -154,6 +160,7 @@ int getmaxx() { return platform::kFrameWidth - 1; }
 int getmaxy() { return platform::kFrameHeight - 1; }
 
 void setviewport(int left, int top, int right, int bottom, int clip) {
+  GraphicsState& state = graphics_state();
   if (left < 0 || top < 0 || left > right || top > bottom || right > getmaxx() || bottom > getmaxy()) {
     fail(grError);
     return;
@@ -163,21 +170,21 @@ void setviewport(int left, int top, int right, int bottom, int clip) {
   state.cp_y = 0;
 }
 
-void getviewsettings(viewporttype* vp) {
-  if (vp) *vp = state.viewport;
-}
+void getviewsettings(viewporttype* vp) { if (vp) *vp = graphics_state().viewport; }
 
-void setcolor(int colour) { state.colour = colour & 15; }
-int getcolor() { return state.colour; }
+void setcolor(int colour) { graphics_state().colour = colour & 15; }
+int getcolor() { return graphics_state().colour; }
 
 void setbkcolor(int colour) {
+  GraphicsState& state = graphics_state();
   if (colour < 0 || colour > 15) return;
   state.bk_colour = colour;
   platform::set_palette_zero(colour);
 }
-int getbkcolor() { return state.bk_colour; }
+int getbkcolor() { return graphics_state().bk_colour; }
 
 void setfillstyle(int pattern, int colour) {
+  GraphicsState& state = graphics_state();
   if (pattern != EMPTY_FILL && pattern != SOLID_FILL && pattern != INTERLEAVE_FILL) {
     fail(grError);
     return;
@@ -187,6 +194,7 @@ void setfillstyle(int pattern, int colour) {
 }
 
 void setlinestyle(int style, unsigned pattern, int thickness) {
+  GraphicsState& state = graphics_state();
   uint16_t bits;
   switch (style) {
     case SOLID_LINE: bits = 0xFFFF; break;
@@ -200,6 +208,7 @@ void setlinestyle(int style, unsigned pattern, int thickness) {
 }
 
 void settextstyle(int font, int direction, int size) {
+  GraphicsState& state = graphics_state();
   if (font < 0 || font > 3) {
     fail(grInvalidFontNum);
     return;
@@ -214,6 +223,7 @@ void settextstyle(int font, int direction, int size) {
 }
 
 void settextjustify(int horiz, int vert) {
+  GraphicsState& state = graphics_state();
   if (horiz < 0 || horiz > 2 || vert < 0 || vert > 2) {
     fail(grError);
     return;

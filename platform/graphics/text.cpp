@@ -75,6 +75,7 @@ struct Scaled {
 };
 
 bool scaled_font(Scaled* s) {
+  GraphicsState& state = graphics_state();
   const BgiFontData* f = stroked_font(state.font);
   if (!f) return false;
   s->font = f;
@@ -87,18 +88,18 @@ bool scaled_font(Scaled* s) {
   s->cap_units = f->strokes->baseline - f->strokes->cap_top;
   s->desc_units = f->strokes->descender - f->strokes->baseline;
   // The advances of the built-in fonts are kept by font and size once computed.
-  static int32_t kept[3][11][95];
   const platform::fonts::StrokeFont* const built_in[3] = {
       &platform::fonts::triplex_strokes, &platform::fonts::small_strokes,
       &platform::fonts::sansserif_strokes};
   s->kept_advances = nullptr;
   for (int i = 0; i < 3; ++i) {
-    if (built_in[i] == f->strokes && state.size >= 1 && state.size <= 10) s->kept_advances = kept[i][state.size];
+    if (built_in[i] == f->strokes && state.size >= 1 && state.size <= 10) s->kept_advances = graphics_kept().advances[i][state.size];
   }
   return true;
 }
 
 int64_t text_width(const char* text) {
+  GraphicsState& state = graphics_state();
   if (!text) return 0;
   Scaled s;
   if (!scaled_font(&s)) return int64_t(std::strlen(text)) * 8 * state.size;
@@ -110,6 +111,7 @@ int64_t text_width(const char* text) {
 }
 
 int64_t text_height() {
+  GraphicsState& state = graphics_state();
   Scaled s;
   return scaled_font(&s) ? s.cap : 8 * state.size;
 }
@@ -125,6 +127,7 @@ struct Placement {
 };
 
 Placement place(int64_t x, int64_t y, int64_t w, int64_t span, int64_t h) {
+  GraphicsState& state = graphics_state();
   Placement p;
   p.vertical = state.direction == 1;
   p.span = span;
@@ -167,6 +170,7 @@ void blit_glyph(const uint8_t* rows, int64_t x, int64_t y, uint8_t colour) {
 }
 
 void draw_bitmap_text(const Clip& clip, const Placement& p, const char* text) {
+  GraphicsState& state = graphics_state();
   const int64_t s = state.size;
   const uint8_t colour = static_cast<uint8_t>(state.colour);
   const auto& glyphs = platform::fonts::bitmap_font.glyphs;
@@ -206,18 +210,9 @@ void draw_bitmap_text(const Clip& clip, const Placement& p, const char* text) {
   }
 }
 
-// A stroked glyph's pixels at one font, size and direction, drawn once and kept: runs of a
-// row, relative to the glyph's anchor, the frame pixel of its pen position (u, v) = (pen, 0).
-// Lines between whole pixels take the same pixels wherever they are moved by whole pixels,
-// so a kept glyph drawn at its anchor, cut at the clip, is the glyph drawn stroke by stroke.
-struct GlyphRun {
-  int32_t dy, dx0, dx1;
-};
-struct GlyphPicture {
-  bool ready = false;
-  std::vector<GlyphRun> runs;
-  int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // the runs' bounds (none when x1 < x0)
-};
+// A stroked glyph's pixels (GlyphPicture) are drawn once and kept. Lines between whole pixels
+// take the same pixels wherever they are moved by whole pixels, so a kept glyph drawn at its
+// anchor, cut at the clip, is the glyph drawn stroke by stroke.
 
 // Walks the strokes of glyph g in font units: each point (u, v) is placed by at(u, v), which
 // returns the pixel (x, y); every stroke segment goes to segment(x0, y0, x1, y1), and a stroke
@@ -246,13 +241,12 @@ void walk_strokes(const Scaled& s, const platform::fonts::StrokeGlyph* g, At at,
   }
 }
 
-constexpr int kKeptGlyphs = 95;
-// By built-in font (triplex, small, sans-serif), size, direction and glyph.
-GlyphPicture kept_glyphs[3][11][2][kKeptGlyphs];
+constexpr int kKeptGlyphs = GraphicsKept::kGlyphs;
 
 // The kept picture of glyph g, made on first use; null for a font that is not built in.
 const GlyphPicture* glyph_picture(const Scaled& s, const platform::fonts::StrokeGlyph* g,
                                   bool vertical) {
+  const GraphicsState& state = graphics_state();
   const platform::fonts::StrokeFont* const built_in[3] = {
       &platform::fonts::triplex_strokes, &platform::fonts::small_strokes,
       &platform::fonts::sansserif_strokes};
@@ -262,7 +256,7 @@ const GlyphPicture* glyph_picture(const Scaled& s, const platform::fonts::Stroke
   if (font == 3 || state.size < 1 || state.size > 10 || index < 0 || index >= kKeptGlyphs) {
     return nullptr;
   }
-  GlyphPicture& picture = kept_glyphs[font][state.size][vertical ? 1 : 0][index];
+  GlyphPicture& picture = graphics_kept().glyphs[font][state.size][vertical ? 1 : 0][index];
   if (picture.ready) return &picture;
   std::vector<int64_t> xy;  // pixel pairs
   walk_strokes(
@@ -303,6 +297,7 @@ const GlyphPicture* glyph_picture(const Scaled& s, const platform::fonts::Stroke
 }
 
 void draw_stroked_text(const Clip& clip, const Scaled& s, const Placement& p, const char* text) {
+  GraphicsState& state = graphics_state();
   const uint8_t colour = static_cast<uint8_t>(state.colour);
   int64_t pen = 0;
   for (const char* t = text; *t; ++t) {
@@ -335,6 +330,7 @@ void draw_stroked_text(const Clip& clip, const Scaled& s, const Placement& p, co
 // Draws the text and tells the display which rows it may have written: a horizontal bitmap
 // text's cell rows, the whole frame for any other.
 void draw_text(int x, int y, const char* text) {
+  GraphicsState& state = graphics_state();
   const Clip clip = current_clip();
   const int64_t w = text_width(text);
   Scaled s;
@@ -358,6 +354,7 @@ void outtextxy(int x, int y, const char* text) {
 }
 
 void outtext(const char* text) {
+  GraphicsState& state = graphics_state();
   if (!drawing_allowed() || !text) return;
   draw_text(state.cp_x, state.cp_y, text);
   if (state.direction == 0 && state.horiz_justify == 0) {

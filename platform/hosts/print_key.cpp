@@ -2,15 +2,15 @@
 
 #include <utility>
 
+#include "platform/machine.h"
+
 namespace platform {
-namespace {
 
-PrintAction print_action;
+void set_print_action(PrintAction action) { machine().devices.print_action = std::move(action); }
 
-}  // namespace
-
-void set_print_action(PrintAction action) { print_action = std::move(action); }
-
-std::string run_print_action() { return print_action ? print_action() : std::string(); }
+std::string run_print_action() {
+  const PrintAction& action = machine().devices.print_action;
+  return action ? action() : std::string();
+}
 
 }  // namespace platform

@@ -1,17 +1,14 @@
 #include "platform/hosts/title_message.h"
 
+#include "platform/machine.h"
+
 namespace platform {
-namespace {
 
-std::string pending;  // the message not yet taken by the host
-
-}  // namespace
-
-void say_why(const char* text) { pending = text ? text : ""; }
+void say_why(const char* text) { machine().devices.why = text ? text : ""; }
 
 std::string take_why() {
   std::string taken;
-  taken.swap(pending);
+  taken.swap(machine().devices.why);
   return taken;
 }
 

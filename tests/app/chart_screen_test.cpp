@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/display/frame.h"
+#include "platform/machine.h"
 #include "tests/app/scenario.h"
 #include "tools/chart_file.h"
 
@@ -66,8 +68,9 @@ Frame drawn_directly(const Case& c, bool* charted) {
   screen.month = c.month;
   screen.count = c.count;
   screen.settings = c.settings;
-  *charted = draw_chart_screen(screen, edition_texts);
-  const uint8_t* f = platform::frame_pixels();
+  const auto pc = std::make_unique<platform::Machine>();
+  *charted = draw_chart_screen(screen, edition_texts, *pc);
+  const uint8_t* f = pc->display.pixels;
   return Frame(f, f + platform::kFramePixels);
 }
 

@@ -172,3 +172,46 @@ TEST(check_state, a_file_it_cannot_read_is_status_2) {
   EXPECT_NE(text.find("cannot read"), std::string::npos) << text;
   EXPECT_EQ(check("").first, 2) << "no file named";
 }
+
+TEST(check_state, lets_pass_only_the_objects_allowed_by_name_and_only_while_they_are_there) {
+  Folder f;
+  const std::string object = compile(f, "binding", R"(
+    namespace platform {
+    struct Machine { int x; };
+    namespace detail { Machine* bound_machine = nullptr; }
+    int quit_requested;
+    Machine* bound() { ++quit_requested; return detail::bound_machine; }
+    }
+  )");
+  ASSERT_FALSE(object.empty());
+  const auto allow = [](const std::string& name) { return "--allow '" + name + "' "; };
+  {
+    const auto [status, text] = check(allow("platform::detail::bound_machine") + object);
+    EXPECT_EQ(status, 1) << text;
+    EXPECT_NE(text.find("writable object platform::quit_requested ("), std::string::npos) << text;
+    EXPECT_EQ(text.find("bound_machine"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 writable objects"), std::string::npos) << text;
+  }
+  {
+    const auto [status, text] = check(allow("platform::detail::bound_machine") +
+                                      allow("platform::quit_requested") + object);
+    EXPECT_EQ(status, 0) << text;
+  }
+  {
+    // A name allowed that no file defines (renamed, or moved away) fails the check.
+    const auto [status, text] = check(allow("platform::detail::bound_machine") +
+                                      allow("platform::quit_requested") +
+                                      allow("platform::gone") + object);
+    EXPECT_EQ(status, 1) << text;
+    EXPECT_NE(text.find("allowed object platform::gone is defined by none"), std::string::npos)
+        << text;
+  }
+  {
+    // Only the whole name: a part of it allows nothing.
+    const auto [status, text] = check(allow("bound_machine") + allow("platform::quit_requested") + object);
+    EXPECT_EQ(status, 1) << text;
+    EXPECT_NE(text.find("writable object platform::detail::bound_machine ("), std::string::npos)
+        << text;
+  }
+  EXPECT_EQ(check("--allow").first, 2) << "--allow without a name";
+}

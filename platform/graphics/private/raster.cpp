@@ -155,17 +155,12 @@ int64_t computed_half_width(int64_t rx, int64_t ry, int64_t dy) {
 int64_t half_width(int64_t rx, int64_t ry, int64_t dy) {
   if (dy < -ry || dy > ry) return -1;
   if (rx > 64 || ry > 64) return computed_half_width(rx, ry, dy);
-  struct Table {
-    int64_t rx = -1, ry = -1;
-    int64_t widths[129];  // by dy + ry
-  };
-  static Table tables[4];
-  static int next = 0;
-  for (const Table& t : tables) {
+  GraphicsKept& kept = graphics_kept();
+  for (const GraphicsKept::HalfWidths& t : kept.half_widths) {
     if (t.rx == rx && t.ry == ry) return t.widths[dy + ry];
   }
-  Table& t = tables[next];
-  next = (next + 1) % 4;
+  GraphicsKept::HalfWidths& t = kept.half_widths[kept.next_half_widths];
+  kept.next_half_widths = (kept.next_half_widths + 1) % 4;
   t.rx = rx;
   t.ry = ry;
   for (int64_t d = -ry; d <= ry; ++d) t.widths[d + ry] = computed_half_width(rx, ry, d);
@@ -198,17 +193,20 @@ void walk_outline(const Clip& clip, int64_t cx, int64_t cy, int64_t rx, int64_t 
 }  // namespace
 
 Clip current_clip() {
+  GraphicsState& state = graphics_state();
   const viewporttype& v = state.viewport;
   if (v.clip) return {v.left, v.top, v.right, v.bottom};
   return {0, 0, kW - 1, kH - 1};
 }
 
 bool drawing_allowed() {
+  GraphicsState& state = graphics_state();
   if (!state.active) fail(grNoInitGraph);
   return state.active;
 }
 
 uint8_t fill_colour_at(int x, int y) {
+  GraphicsState& state = graphics_state();
   switch (state.fill_pattern) {
     case EMPTY_FILL: return 0;
     case INTERLEAVE_FILL: {
@@ -229,6 +227,7 @@ void colour_span(const Clip& clip, int64_t y, int64_t x0, int64_t x1, uint8_t co
 }
 
 void fill_span(const Clip& clip, int64_t y, int64_t x0, int64_t x1) {
+  GraphicsState& state = graphics_state();
   if (state.fill_pattern != INTERLEAVE_FILL) {
     colour_span(clip, y, x0, x1, fill_colour_at(0, 0));
     return;
@@ -461,6 +460,7 @@ using platform::touch_display;
 namespace {
 
 void current_line(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  GraphicsState& state = graphics_state();
   draw_line(current_clip(), x1, y1, x2, y2, static_cast<uint8_t>(state.colour), state.line_pattern,
             state.thickness == THICK_WIDTH);
 }
@@ -612,6 +612,7 @@ void rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void bar(int x1, int y1, int x2, int y2) {
+  GraphicsState& state = graphics_state();
   if (!drawing_allowed()) return;
   const Clip clip = current_clip();
   const int64_t l = abs_x(std::min(x1, x2)), r = abs_x(std::max(x1, x2));
@@ -628,11 +629,13 @@ void bar(int x1, int y1, int x2, int y2) {
 }
 
 void moveto(int x, int y) {
+  GraphicsState& state = graphics_state();
   state.cp_x = x;
   state.cp_y = y;
 }
 
 void lineto(int x, int y) {
+  GraphicsState& state = graphics_state();
   if (drawing_allowed()) {
     current_line(abs_x(state.cp_x), abs_y(state.cp_y), abs_x(x), abs_y(y));
     touch_display();
@@ -640,8 +643,8 @@ void lineto(int x, int y) {
   moveto(x, y);
 }
 
-int getx() { return state.cp_x; }
-int gety() { return state.cp_y; }
+int getx() { return graphics_state().cp_x; }
+int gety() { return graphics_state().cp_y; }
 
 void fillpoly(int n, const int* points) {
   if (!drawing_allowed() || n <= 0 || !points) return;
@@ -660,6 +663,7 @@ void fillpoly(int n, const int* points) {
 }
 
 void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius) {
+  GraphicsState& state = graphics_state();
   if (!drawing_allowed()) return;
   const Clip clip = current_clip();
   const int64_t cx = abs_x(x), cy = abs_y(y);
@@ -690,19 +694,15 @@ void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius) 
   } else if (rx <= 64 && ry <= 64) {
     // A small arc's pixels, relative to its centre, are kept for the last few arcs drawn (the
     // dialogs draw the same small arcs over and over).
-    struct Arc {
-      int64_t rx = -1, ry = -1, start = 0, span = 0;
-      std::vector<int64_t> pixels;  // dx, dy pairs
-    };
-    static Arc arcs[4];
-    static int next = 0;
+    using Arc = GraphicsKept::Arc;
+    GraphicsKept& kept = graphics_kept();
     Arc* arc = nullptr;
-    for (Arc& a : arcs) {
+    for (Arc& a : kept.arcs) {
       if (a.rx == rx && a.ry == ry && a.start == start_degrees && a.span == span_degrees) arc = &a;
     }
     if (!arc) {
-      arc = &arcs[next];
-      next = (next + 1) % 4;
+      arc = &kept.arcs[kept.next_arc];
+      kept.next_arc = (kept.next_arc + 1) % 4;
       *arc = Arc{rx, ry, start_degrees, span_degrees, {}};
       const Clip everywhere = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
       walk_outline(everywhere, 0, 0, rx, ry, [&](int64_t, int64_t dy, int64_t from, int64_t to) {
@@ -730,6 +730,7 @@ void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius) 
 }
 
 void fillellipse(int x, int y, int xradius, int yradius) {
+  GraphicsState& state = graphics_state();
   if (!drawing_allowed()) return;
   const Clip clip = current_clip();
   const int64_t cx = abs_x(x), cy = abs_y(y);

@@ -1,6 +1,6 @@
-// The graphics library's inside, shared by its three sources: the library state (one record),
-// the clip rectangle, and the span, pixel and line primitives that write the frame. Nothing
-// here is part of the program's interface (that is graphics.h).
+// The graphics library's inside, shared by its three sources: the library state (the bound
+// machine's), the clip rectangle, and the span, pixel and line primitives that write the
+// frame. Nothing here is part of the program's interface (that is graphics.h).
 //
 // All coordinates here are absolute frame pixels in 64-bit integers, so that the viewport
 // offset never overflows; every primitive cuts at the clip rectangle, which always lies
@@ -12,6 +12,8 @@
 
 #include "platform/graphics/fonts/fonts.h"
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/graphics_state.h"
+#include "platform/machine.h"
 
 // The linked driver and fonts: a magic number that registration checks, and for a font its
 // number, its stroke table and its pixel metrics at scale 1 (capital height, descent).
@@ -30,29 +32,9 @@ struct BgiFontData {
 
 namespace platform::gfx {
 
-// The library's state: registration, mode, result and every setting in force.
-struct GraphicsState {
-  bool driver_registered = false;      // registerbgidriver succeeded
-  bool font_registered[4] = {};        // stroked fonts 1..3 registered (0 is built in)
-  bool active = false;                 // graphics mode entered and not left
-  int result = grOk;                   // last failing code, for graphresult
-  char host_reason[160] = {};          // the host's reason when the display could not open
-  viewporttype viewport = {0, 0, 639, 479, 1};
-  int colour = 15;                     // drawing colour 0..15
-  int bk_colour = 0;                   // last setbkcolor value 0..15
-  int fill_pattern = SOLID_FILL;
-  int fill_colour = 15;                // 0..15
-  int line_style = SOLID_LINE;
-  uint16_t line_pattern = 0xFFFF;      // bit 15 is the first pixel of each line
-  int thickness = 1;                   // 3 thick, anything else one pixel
-  int font = 0;                        // 0 bitmap, 1 triplex, 2 small, 3 sans-serif
-  int direction = 0;                   // 0 horizontal, 1 vertical (reading upward)
-  int size = 1;                        // 1..10
-  int horiz_justify = 0;               // 0 left, 1 centre, 2 right
-  int vert_justify = 2;                // 0 bottom, 1 centre, 2 top
-  int cp_x = 0, cp_y = 0;              // current position, viewport-relative
-};
-extern GraphicsState state;
+// The bound machine's graphics state and what its library keeps (machine.h).
+inline GraphicsState& graphics_state() { return machine().graphics; }
+inline GraphicsKept& graphics_kept() { return machine().graphics_kept; }
 
 // The data of stroked font 1..3 when it is registered, else null.
 const BgiFontData* stroked_font(int number);
@@ -68,8 +50,8 @@ struct Clip {
 Clip current_clip();
 
 // Absolute coordinates of a viewport-relative point.
-inline int64_t abs_x(int x) { return int64_t(state.viewport.left) + x; }
-inline int64_t abs_y(int y) { return int64_t(state.viewport.top) + y; }
+inline int64_t abs_x(int x) { return int64_t(graphics_state().viewport.left) + x; }
+inline int64_t abs_y(int y) { return int64_t(graphics_state().viewport.top) + y; }
 
 // Writes colour over pixels x0..x1 of row y, cut at the clip.
 void colour_span(const Clip& clip, int64_t y, int64_t x0, int64_t x1, uint8_t colour);
@@ -92,7 +74,7 @@ void line_pixels(int64_t x1, int64_t y1, int64_t x2, int64_t y2, std::vector<int
 void fill_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2);
 
 // Records a failing operation's code for graphresult.
-inline void fail(int code) { state.result = code; }
+inline void fail(int code) { graphics_state().result = code; }
 // True in graphics mode; otherwise records grNoInitGraph.
 bool drawing_allowed();
 

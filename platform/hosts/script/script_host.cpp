@@ -29,6 +29,7 @@
 #include "platform/graphics/cp437.h"
 #include "platform/graphics/utf8.h"
 #include "platform/host.h"
+#include "platform/machine.h"
 #include "platform/hosts/console_key.h"
 #include "platform/hosts/keys.h"
 #include "platform/hosts/print_key.h"
@@ -49,8 +50,8 @@ struct Event {
   bool extended = false;
 };
 
-// The virtual PC and the run in progress.
-struct Machine {
+// The run in progress on the virtual PC.
+struct ScriptRun {
   uint64_t clock = 0;            // virtual ms since the run started
   bool running = false;          // a run_script is in progress
   const Script* script = nullptr;
@@ -68,11 +69,11 @@ struct Machine {
   std::string error;
   fs::path start_dir;            // the directory paths are resolved against
 };
-Machine machine;
+ScriptRun run;
 
 void log_line(const std::string& line) {
-  machine.log.push_back(line);
-  if (machine.out) *machine.out << line << '\n' << std::flush;
+  run.log.push_back(line);
+  if (run.out) *run.out << line << '\n' << std::flush;
 }
 
 // Ends the program from inside the host: the run's status is then 0.
@@ -80,7 +81,7 @@ void log_line(const std::string& line) {
 
 fs::path resolve(const std::string& path) {
   const fs::path p(path);
-  return p.is_absolute() ? p : machine.start_dir / p;
+  return p.is_absolute() ? p : run.start_dir / p;
 }
 
 std::string line_prefix(int line) { return line > 0 ? "line " + std::to_string(line) + ": " : ""; }
@@ -155,8 +156,8 @@ void carry_out(const Event& event) {
       compose_display(pixels.data(), c.pointer);
       std::string why;
       if (!write_shot(resolve(c.text), pixels, c.scale, &why)) {
-        machine.script_error = true;
-        machine.error = line_prefix(c.line) + why;
+        run.script_error = true;
+        run.error = line_prefix(c.line) + why;
         stop_program();
       }
       break;
@@ -176,22 +177,22 @@ void carry_out(const Event& event) {
 // For a delay that ends at a key (delay_until_key), it ends at the step's time that brought
 // the key instead, once every step of that same moment is carried out.
 void run_due(uint64_t t) {
-  while (machine.next < machine.events.size() && machine.events[machine.next].time <= t) {
-    const Event& event = machine.events[machine.next++];
-    machine.clock = std::max(machine.clock, event.time);
+  while (run.next < run.events.size() && run.events[run.next].time <= t) {
+    const Event& event = run.events[run.next++];
+    run.clock = std::max(run.clock, event.time);
     carry_out(event);
     if (delay_ends_now()) {
-      while (machine.next < machine.events.size() &&
-             machine.events[machine.next].time <= machine.clock) {
-        carry_out(machine.events[machine.next++]);
+      while (run.next < run.events.size() &&
+             run.events[run.next].time <= run.clock) {
+        carry_out(run.events[run.next++]);
       }
       return;
     }
   }
-  machine.clock = std::max(machine.clock, t);
+  run.clock = std::max(run.clock, t);
 }
 
-bool script_done() { return machine.next == machine.events.size(); }
+bool script_done() { return run.next == run.events.size(); }
 
 // While the program waits (its polls bring nothing new), each poll would only move the clock
 // by 1 ms until the next moment anything can change: the script's next step, the end of the
@@ -206,37 +207,37 @@ constexpr uint64_t kWaitingRound = 720720;  // the least common multiple of 1 to
 void skip_waiting_time() {
   uint64_t until = 0;
   if (!program_waiting(&until)) return;
-  const uint64_t next_step = script_done() ? machine.end_time : machine.events[machine.next].time;
+  const uint64_t next_step = script_done() ? run.end_time : run.events[run.next].time;
   const uint64_t target = std::min(until, next_step);
-  if (target <= machine.clock + 1) return;
-  machine.clock += (target - 1 - machine.clock) / kWaitingRound * kWaitingRound;
+  if (target <= run.clock + 1) return;
+  run.clock += (target - 1 - run.clock) / kWaitingRound * kWaitingRound;
 }
 
 // Counts a request of a kind that a `fail` line may refuse; true when it is granted.
 bool grant(ScriptFailure kind) {
-  if (!machine.running) return true;
-  const int n = ++machine.requests[static_cast<int>(kind)];
-  for (const Script::Failure& f : machine.script->failures) {
+  if (!run.running) return true;
+  const int n = ++run.requests[static_cast<int>(kind)];
+  for (const Script::Failure& f : run.script->failures) {
     if (f.kind == kind && (f.nth == 0 || f.nth == n)) return false;
   }
   return true;
 }
 
 void end_tone() {
-  if (machine.tone_frequency != 0) {
-    log_line("tone " + std::to_string(machine.tone_frequency) + " " +
-             std::to_string(machine.clock - machine.tone_start));
+  if (run.tone_frequency != 0) {
+    log_line("tone " + std::to_string(run.tone_frequency) + " " +
+             std::to_string(run.clock - run.tone_start));
   }
-  machine.tone_frequency = 0;
+  run.tone_frequency = 0;
 }
 
 // The script as steps in time order, and the time at which it runs out.
 void expand(const Script& script) {
-  machine.events.clear();
+  run.events.clear();
   uint64_t t = 0;
   auto add = [&](Event::Kind kind, uint64_t at, const ScriptCommand& c, int code = 0,
                  bool extended = false) {
-    machine.events.push_back(Event{kind, at, &c, code, extended});
+    run.events.push_back(Event{kind, at, &c, code, extended});
   };
   for (const ScriptCommand& c : script.commands) {
     using K = ScriptCommand::Kind;
@@ -263,7 +264,7 @@ void expand(const Script& script) {
       case K::call: add(Event::Kind::call, t, c); break;
     }
   }
-  machine.end_time = t;
+  run.end_time = t;
 }
 
 // ---- Script text ----
@@ -611,10 +612,10 @@ class WorkDir {
 // Clears the run state when run_script leaves, however it leaves.
 struct RunGuard {
   ~RunGuard() {
-    machine.running = false;
-    machine.script = nullptr;
-    machine.out = nullptr;
-    machine.events.clear();
+    run.running = false;
+    run.script = nullptr;
+    run.out = nullptr;
+    run.events.clear();
   }
 };
 
@@ -747,6 +748,12 @@ bool parse_script(const std::string& text, Script* out, std::string* error, int*
   return true;
 }
 
+RunResult run_script(const Script& script, const std::function<int()>& entry, std::ostream* log_out,
+                     Machine& pc) {
+  const MachineBinding bound(pc);
+  return run_script(script, entry, log_out);
+}
+
 RunResult run_script(const Script& script, const std::function<int()>& entry, std::ostream* log_out) {
   RunResult result;
   std::error_code ec;
@@ -758,8 +765,8 @@ RunResult run_script(const Script& script, const std::function<int()>& entry, st
     return result;
   }
 
-  machine = Machine{};
-  machine.start_dir = start;
+  run = ScriptRun{};
+  run.start_dir = start;
   std::string archive_data;
   if (!script.archive.empty()) {
     const std::string why = read_archive(resolve(script.archive), &archive_data);
@@ -790,44 +797,42 @@ RunResult run_script(const Script& script, const std::function<int()>& entry, st
   }
 
   RunGuard guard;
-  reset_devices();
-  mouse_reset_state();
-  clear_frame();
-  machine.script = &script;
-  machine.out = log_out;
+  machine().reset();
+  run.script = &script;
+  run.out = log_out;
   expand(script);
-  machine.running = true;
+  run.running = true;
 
   const int status = run_program(entry);
 
   end_tone();
-  if (!machine.console_line.empty()) {
-    log_line("console " + machine.console_line);
-    machine.console_line.clear();
+  if (!run.console_line.empty()) {
+    log_line("console " + run.console_line);
+    run.console_line.clear();
   }
-  if (machine.script_error) {
+  if (run.script_error) {
     result.script_error = true;
-    result.error = machine.error;
+    result.error = run.error;
     result.status = 2;
-  } else if (machine.ended_by_script) {
+  } else if (run.ended_by_script) {
     result.ended_by_script = true;
     log_line("end of script");
   } else {
     result.status = status;
     log_line("exit " + std::to_string(status));
-    for (size_t i = machine.next; i < machine.events.size(); ++i) {
-      const Event& e = machine.events[i];
+    for (size_t i = run.next; i < run.events.size(); ++i) {
+      const Event& e = run.events[i];
       if (e.kind == Event::Kind::call) ++result.calls_not_run;
       if (result.lines_not_run.empty() || result.lines_not_run.back() != e.command->line) {
         result.lines_not_run.push_back(e.command->line);
       }
     }
   }
-  result.log = std::move(machine.log);
+  result.log = std::move(run.log);
   return result;
 }
 
-uint64_t script_clock_ms() { return machine.clock; }
+uint64_t script_clock_ms() { return run.clock; }
 
 }  // namespace platform
 
@@ -835,7 +840,7 @@ uint64_t script_clock_ms() { return machine.clock; }
 
 namespace host {
 
-using platform::machine;
+using platform::run;
 
 bool open_display(char* reason, size_t reason_size) {
   if (!platform::grant(platform::ScriptFailure::graphics)) {
@@ -848,56 +853,56 @@ bool open_display(char* reason, size_t reason_size) {
 void close_display() {}
 
 void poll() {
-  if (machine.running && platform::script_done() && machine.clock >= machine.end_time) {
-    machine.ended_by_script = true;
+  if (run.running && platform::script_done() && run.clock >= run.end_time) {
+    run.ended_by_script = true;
     platform::stop_program();
   }
-  if (machine.running) platform::skip_waiting_time();
-  ++machine.clock;
-  if (machine.running) platform::run_due(machine.clock);
+  if (run.running) platform::skip_waiting_time();
+  ++run.clock;
+  if (run.running) platform::run_due(run.clock);
 }
 
 void delay(unsigned ms) {
-  const uint64_t until = machine.clock + ms;
-  if (machine.running) platform::run_due(until);
+  const uint64_t until = run.clock + ms;
+  if (run.running) platform::run_due(until);
   if (platform::delay_ends_now()) return;  // at the key's moment
-  machine.clock = until;
+  run.clock = until;
 }
 
-uint64_t now_ms() { return machine.clock; }
+uint64_t now_ms() { return run.clock; }
 
 void tone(unsigned frequency) {
-  if (!machine.running) return;
+  if (!run.running) return;
   platform::end_tone();
-  machine.tone_frequency = frequency;
-  machine.tone_start = machine.clock;
+  run.tone_frequency = frequency;
+  run.tone_start = run.clock;
 }
 
 void today(int* day, int* month, int* year) {
-  const platform::Script* s = machine.script;
+  const platform::Script* s = run.script;
   *day = s ? s->day : 5;
   *month = s ? s->month : 3;
   *year = s ? s->year : 1994;
 }
 
 void console_write(const char* text) {
-  if (!machine.running) return;
+  if (!run.running) return;
   for (const char* p = text; *p; ++p) {
     if (*p == '\n') {
-      platform::log_line("console " + machine.console_line);
-      machine.console_line.clear();
+      platform::log_line("console " + run.console_line);
+      run.console_line.clear();
     } else if (*p != '\r') {
-      machine.console_line.push_back(*p);
+      run.console_line.push_back(*p);
     }
   }
 }
 
 int console_wait_key() {
-  if (!machine.running) return -1;
+  if (!run.running) return -1;
   // Between keys the clock jumps to the script's next step.
   return platform::wait_console_key([] {
     if (platform::script_done()) return false;
-    platform::run_due(machine.events[machine.next].time);
+    platform::run_due(run.events[run.next].time);
     return true;
   });
 }

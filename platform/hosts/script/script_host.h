@@ -4,7 +4,8 @@
 //   platform::Script script;
 //   std::string error;
 //   if (!platform::parse_script(text, &script, &error, nullptr)) { report error; exit 2 }
-//   platform::RunResult r = platform::run_script(script, ondara_main, &std::cout);
+//   auto pc = std::make_unique<platform::Machine>();
+//   platform::RunResult r = platform::run_script(script, ondara_main, &std::cout, *pc);
 //   if (r.script_error) { report r.error; exit 2 }
 //
 // Tests may build a script in code instead:
@@ -61,6 +62,8 @@
 #include <vector>
 
 namespace platform {
+
+struct Machine;
 
 // The most of an archive file that a run copies in: as much as the program reads of it.
 constexpr size_t kArchiveCopyLimit = 1048576;
@@ -131,9 +134,13 @@ struct RunResult {
   size_t calls_not_run = 0;
 };
 
-// Runs entry on a fresh virtual PC (devices, mouse, frame and clock reset) in a fresh temporary
+// Runs entry on the machine pc, bound for the run and first put back to power-on (display,
+// graphics library, mouse, devices; the virtual clock starts at 0), in a fresh temporary
 // working directory, carrying out the script. Each log line is also written to log_out (when
-// not null) as it happens.
+// not null) as it happens. Afterwards pc holds what the run left (the frame, the devices).
+RunResult run_script(const Script& script, const std::function<int()>& entry,
+                     std::ostream* log_out, Machine& pc);
+// The same on the machine bound now (a test's own).
 RunResult run_script(const Script& script, const std::function<int()>& entry,
                      std::ostream* log_out);
 

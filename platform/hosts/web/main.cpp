@@ -6,8 +6,14 @@
 #include "platform/host.h"
 #include "platform/hosts/web/host_web.h"
 #include "platform/devices/pc.h"
+#include "platform/machine.h"
 
 int main() {
+  // The PC the program runs on. It lives as long as the page: the page's module stays after
+  // main has returned, showing the last frame and taking the page's events, so the machine and
+  // its binding are never taken down (the page's end releases them).
+  auto* const pc = new platform::Machine;           // NOLINT(cppcoreguidelines-owning-memory)
+  new platform::MachineBinding(*pc);                // NOLINT(cppcoreguidelines-owning-memory)
   int status = 1;
   try {
     status = platform::run_program(ondara_main);
