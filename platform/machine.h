@@ -13,6 +13,8 @@
 // machines one after the other in one process run as two processes would.
 #pragma once
 
+#include <memory>
+
 #include "platform/devices/device_state.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/display/frame.h"
@@ -26,6 +28,9 @@ struct Machine {
   gfx::GraphicsKept graphics_kept;  // the pictures it keeps of what it drew
   MouseDriver mouse;                // the mouse driver
   DeviceState devices;              // keyboard, polls, speaker, heap blocks
+  // The host's own part, of a type only the host linked in knows (the script host's run: its
+  // virtual clock, its steps, its log); made by the host when it first needs it.
+  std::shared_ptr<void> host;
 
   Machine() = default;
   ~Machine();  // releases the heap blocks the program still holds
@@ -33,8 +38,8 @@ struct Machine {
   Machine& operator=(const Machine&) = delete;
 
   // Back to power-on: every part as a new machine has it, but for what the graphics library
-  // keeps of earlier drawings (the same on any machine) and the print key's action (set from
-  // above the platform, not part of the PC).
+  // keeps of earlier drawings (the same on any machine), the print key's action (set from
+  // above the platform, not part of the PC) and the host's part (the host's to reset).
   void reset();
 };
 
