@@ -16,10 +16,12 @@
 #include "engine/cycles.h"
 #include "editions/names.h"
 #include "platform/display/frame.h"
+#include "platform/hosts/messages.h"
 
 namespace {
 
-// The sheet's own texts, in each language.
+// The sheet's own texts: the messages of the catalogues (English here), looked up in the
+// sheet's language.
 struct SheetTexts {
   const char* title;
   const char* name_label;
@@ -31,49 +33,70 @@ struct SheetTexts {
   const char* day_heading;
   const char* value_headings[4];  // the table's columns of values
   const char* months[12];
-  const char* initials[7];        // the program's weekday initials
+  const char* initials[7];        // the program's weekday initials, Thursday first
   const char* critical_note;      // under the table
   const char* count_notes[2];     // which day count the values use: original, calendar
-  int names;                      // the cycles' and weekdays' names: name_language_en or _it
+  int names;                      // the cycles' and weekdays' names: a name_language_*
 };
 
 constexpr SheetTexts kEnglish = {
-    "Biorhythm of the month",
-    "Name:",
-    "Born on:",
-    "Month:",
-    "days",
-    "Mean of the three",
-    "critical day",
-    "Day",
-    {"Phys.", "Emot.", "Ment.", "Mean"},
-    {"January", "February", "March", "April", "May", "June", "July", "August", "September",
-     "October", "November", "December"},
-    {"T", "F", "S", "S", "M", "T", "W"},
-    "* critical day: the cycle is at zero that day or crosses zero before the next",
-    {"Day count: original (every whole year between the dates counts 365.25 days, floored)",
-     "Day count: calendar (the true number of days since the birth date)"},
+    N_("Biorhythm of the month"),
+    N_("Name:"),
+    N_("Born on:"),
+    N_("Month:"),
+    NC_("sheet legend", "days"),
+    N_("Mean of the three"),
+    NC_("sheet legend", "critical day"),
+    NC_("sheet column", "Day"),
+    {NC_("sheet column", "Phys."), NC_("sheet column", "Emot."), NC_("sheet column", "Ment."),
+     NC_("sheet column", "Mean")},
+    {NC_("month", "January"), NC_("month", "February"), NC_("month", "March"), NC_("month", "April"),
+     NC_("month", "May"), NC_("month", "June"), NC_("month", "July"), NC_("month", "August"),
+     NC_("month", "September"), NC_("month", "October"), NC_("month", "November"),
+     NC_("month", "December")},
+    {NC_("initial of Thursday", "T"), NC_("initial of Friday", "F"), NC_("initial of Saturday", "S"),
+     NC_("initial of Sunday", "S"), NC_("initial of Monday", "M"), NC_("initial of Tuesday", "T"),
+     NC_("initial of Wednesday", "W")},
+    N_("* critical day: the cycle is at zero that day or crosses zero before the next"),
+    {N_("Day count: original (every whole year between the dates counts 365.25 days, floored)"),
+     N_("Day count: calendar (the true number of days since the birth date)")},
     name_language_en,
 };
 
-constexpr SheetTexts kItalian = {
-    "Bioritmo del mese",
-    "Nome:",
-    "Nato il:",
-    "Mese:",
-    "giorni",
-    "Media dei tre",
-    "giorno critico",
-    "Giorno",
-    {"Fis.", "Emot.", "Ment.", "Media"},
-    {"gennaio", "febbraio", "marzo", "aprile", "maggio", "giugno", "luglio", "agosto",
-     "settembre", "ottobre", "novembre", "dicembre"},
-    {"G", "V", "S", "D", "L", "M", "M"},
-    "* giorno critico: il ciclo vale zero quel giorno o passa per lo zero prima del giorno dopo",
-    {"Conteggio dei giorni: originale (ogni anno intero tra le date conta 365,25 giorni, per difetto)",
-     "Conteggio dei giorni: di calendario (i giorni effettivi dalla data di nascita)"},
-    name_language_it,
-};
+// The catalogue of each SheetLanguage, and the names table's line for it.
+constexpr struct {
+  const char* catalogue;
+  int names;
+} kLanguages[] = {{"en", name_language_en}, {"it", name_language_it}, {"de", name_language_de},
+                  {"fr", name_language_fr}, {"es", name_language_es}, {"pt_BR", name_language_pt_br}};
+
+// The sheet's texts in language.
+SheetTexts texts_in(SheetLanguage language) {
+  const auto& l = kLanguages[static_cast<int>(language)];
+  const auto in = [&l](const char* message) { return messages::translate_in(l.catalogue, message); };
+  const auto in_context = [&l](const char* context, const char* message) {
+    return messages::translate_in(l.catalogue, context, message);
+  };
+  static const char* const kInitialContexts[7] = {"initial of Thursday", "initial of Friday", "initial of Saturday",
+                                                  "initial of Sunday",   "initial of Monday", "initial of Tuesday",
+                                                  "initial of Wednesday"};
+  SheetTexts t = kEnglish;
+  t.title = in(kEnglish.title);
+  t.name_label = in(kEnglish.name_label);
+  t.birth_label = in(kEnglish.birth_label);
+  t.month_label = in(kEnglish.month_label);
+  t.days = in_context("sheet legend", kEnglish.days);
+  t.mean_legend = in(kEnglish.mean_legend);
+  t.critical_legend = in_context("sheet legend", kEnglish.critical_legend);
+  t.day_heading = in_context("sheet column", kEnglish.day_heading);
+  for (int k = 0; k < 4; ++k) t.value_headings[k] = in_context("sheet column", kEnglish.value_headings[k]);
+  for (int m = 0; m < 12; ++m) t.months[m] = in_context("month", kEnglish.months[m]);
+  for (int d = 0; d < 7; ++d) t.initials[d] = in_context(kInitialContexts[d], kEnglish.initials[d]);
+  t.critical_note = in(kEnglish.critical_note);
+  for (int c = 0; c < 2; ++c) t.count_notes[c] = in(kEnglish.count_notes[c]);
+  t.names = l.names;
+  return t;
+}
 
 constexpr int16_t kSunday = 3;
 constexpr int kSundayColour = 60;  // light red, as under the monthly chart
@@ -207,7 +230,13 @@ std::vector<Day> month_days(const ChartSheet& s) {
 // A cycle's legend: its name (the names table) with a capital, and its period.
 std::string cycle_legend(int cycle, const SheetTexts& t) {
   std::string name = cycle_names[t.names][cycle];
-  name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  const auto first = static_cast<unsigned char>(name[0]);
+  if (first >= 'a' && first <= 'z') {
+    name[0] = static_cast<char>(first - 'a' + 'A');
+  } else if (first == 0xC3 && name.size() > 1 && static_cast<unsigned char>(name[1]) >= 0xA0 &&
+             static_cast<unsigned char>(name[1]) <= 0xBE && static_cast<unsigned char>(name[1]) != 0xB7) {
+    name[1] = static_cast<char>(static_cast<unsigned char>(name[1]) - 0x20);  // é to É, in UTF-8
+  }
   return name + " (" + std::to_string(all_cycle_periods[cycle]) + " " + t.days + ")";
 }
 
@@ -402,7 +431,7 @@ void draw_table(cairo_t* cr, const SheetTexts& t, const std::vector<Day>& days, 
 }
 
 void draw_sheet(cairo_t* cr, const ChartSheet& s, double page_w, double page_h) {
-  const SheetTexts& t = s.language == SheetLanguage::it ? kItalian : kEnglish;
+  const SheetTexts t = texts_in(s.language);
   const std::vector<Day> days = month_days(s);
   const double margin = 42, width = page_w - 2 * margin;
   (void)page_h;
@@ -464,9 +493,7 @@ std::vector<uint8_t> render_chart_sheet(const ChartSheet& sheet, SheetFormat for
           ? cairo_svg_surface_create_for_stream(append_bytes, &out, w, h)
           : cairo_pdf_surface_create_for_stream(append_bytes, &out, w, h);
   if (format == SheetFormat::pdf) {
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
-                                   sheet.language == SheetLanguage::it ? kItalian.title
-                                                                       : kEnglish.title);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, texts_in(sheet.language).title);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Ondara");
   }
   cairo_t* cr = cairo_create(surface);

@@ -12,8 +12,8 @@
 // The sheet: title, person, birth date and month; the three cycles and their mean as curves
 // in the program's colours and in four line patterns (so that a black-and-white print still
 // tells them apart), with a legend; the day numbers and the weekday row with Sundays marked;
-// the critical days marked on their curves; a table of each day's values. Texts in English
-// or Italian.
+// the critical days marked on their curves; a table of each day's values. Texts in English,
+// Italian, German, French, Spanish or Portuguese (Brazil), from the catalogues.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,8 @@
 
 enum class SheetFormat { pdf, svg };
 enum class Paper { a4, letter };
-enum class SheetLanguage { en, it };
+// The sheet's texts' language (its catalogue, po/): en, it, de, fr, es, pt_BR.
+enum class SheetLanguage { en, it, de, fr, es, pt_BR };
 
 // What one sheet shows.
 struct ChartSheet {

@@ -47,12 +47,20 @@ std::string find_catalogues() {
   return {};
 }
 
-void bind() {
-  folder() = find_catalogues();
+bool& bound() {
+  static bool done = false;
+  return done;
+}
+
+void bind(const std::string& catalogues) {
+  folder() = catalogues;
+  bound() = true;
   if (!folder().empty()) bindtextdomain(kDomain, folder().c_str());
   bind_textdomain_codeset(kDomain, "UTF-8");
   textdomain(kDomain);
 }
+
+void bind() { bind(find_catalogues()); }
 
 }  // namespace
 
@@ -71,6 +79,8 @@ void use_language(const char* language) {
 
 const std::string& catalogue_folder() { return folder(); }
 
+void use_catalogue_folder(const std::string& catalogues) { bind(catalogues); }
+
 const char* translate(const char* message) { return dgettext(kDomain, message); }
 
 const char* translate(const char* context, const char* message) {
@@ -82,6 +92,32 @@ const char* translate(const char* context, const char* message) {
 
 const char* translate_plural(const char* singular, const char* plural, unsigned long n) {
   return dngettext(kDomain, singular, plural, n);
+}
+
+const char* translate_in(const char* language, const char* message) {
+  if (!bound()) bind();
+  // LANGUAGE chooses the catalogue under any locale but "C"; both are put back as they were.
+  const char* language_before = std::getenv("LANGUAGE");
+  const bool had_language = language_before != nullptr;
+  const std::string kept_language = had_language ? language_before : "";
+  const char* locale_before = std::setlocale(LC_MESSAGES, nullptr);
+  const std::string kept_locale = locale_before != nullptr ? locale_before : "C";
+  setenv("LANGUAGE", language, 1);
+  std::setlocale(LC_MESSAGES, "C.UTF-8");  // and setlocale tells gettext to look again
+  const char* found = dgettext(kDomain, message);
+  if (had_language) {
+    setenv("LANGUAGE", kept_language.c_str(), 1);
+  } else {
+    unsetenv("LANGUAGE");
+  }
+  std::setlocale(LC_MESSAGES, kept_locale.c_str());
+  return found;
+}
+
+const char* translate_in(const char* language, const char* context, const char* message) {
+  const std::string key = std::string(context) + '\004' + message;
+  const char* found = translate_in(language, key.c_str());
+  return found == key.c_str() ? message : found;
 }
 
 std::string format(const char* text, const std::vector<std::string>& arguments) {

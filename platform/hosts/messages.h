@@ -24,6 +24,9 @@ void follow_locale();
 void use_language(const char* language);
 // The folder the catalogues are read from ("" when none was found).
 const std::string& catalogue_folder();
+// Reads the catalogues from folder instead of the one found beside the program: for a
+// program that does not stand beside them (a test of a library).
+void use_catalogue_folder(const std::string& folder);
 
 // The message's translation (or the message itself when the catalogue lacks it).
 [[gnu::format_arg(1)]] const char* translate(const char* message);
@@ -31,6 +34,12 @@ const std::string& catalogue_folder();
 const char* translate(const char* context, const char* message);
 // The singular or plural message for n.
 const char* translate_plural(const char* singular, const char* plural, unsigned long n);
+
+// The message in one language's catalogue ("de", "pt_BR"...) whatever the locale, for the
+// outputs whose language an option chooses; the message itself when that catalogue lacks it.
+// The text stays valid until the program ends.
+[[gnu::format_arg(2)]] const char* translate_in(const char* language, const char* message);
+const char* translate_in(const char* language, const char* context, const char* message);
 
 // The (translated) text with each %s replaced by the next argument; %1$s, %2$s... name them
 // by place, for a language that says them in another order.

@@ -1,5 +1,5 @@
-// The printable sheet read back by poppler's pdftotext and pdfinfo: its texts in both
-// languages, the day's values, the critical days against a model of the cycles' zeros, the
+// The printable sheet read back by poppler's pdftotext and pdfinfo: its texts in its
+// languages (from the build tree's catalogues), the day's values, the critical days against a model of the cycles' zeros, the
 // paper sizes; the SVG's patterns and colours; the screen page's picture.
 #include "charts/sheet.h"
 
@@ -21,6 +21,7 @@
 #include "engine/cycles.h"
 #include "platform/display/frame.h"
 #include "platform/display/whole_file.h"
+#include "platform/hosts/messages.h"
 #include "tests/support/command.h"
 
 namespace fs = std::filesystem;
@@ -31,6 +32,13 @@ class ReleaseFonts : public ::testing::Environment {
   void TearDown() override { release_sheet_fonts(); }
 };
 const auto* const release_fonts = ::testing::AddGlobalTestEnvironment(new ReleaseFonts);
+
+// The sheet's texts come from the catalogues, which the build tree keeps in its locale/.
+class BuildTreeCatalogues : public ::testing::Environment {
+ public:
+  void SetUp() override { messages::use_catalogue_folder(ONDARA_LOCALE_DIR); }
+};
+const auto* const catalogues = ::testing::AddGlobalTestEnvironment(new BuildTreeCatalogues);
 
 namespace {
 
@@ -73,7 +81,8 @@ bool is_value(const std::string& t) {
          std::isdigit(static_cast<unsigned char>(t[i + 2])) && std::isdigit(static_cast<unsigned char>(t[i + 3]));
 }
 
-// The table's rows by day: a day number, a three-letter weekday and four values, wherever they
+// The table's rows by day: a day number, a weekday of two or three letters (German writes two)
+// and four values, wherever they
 // stand on a line (the table has two blocks side by side).
 std::map<int, Row> table_rows(const std::string& text) {
   std::map<int, Row> rows;
@@ -85,7 +94,8 @@ std::map<int, Row> table_rows(const std::string& text) {
     for (std::string t; words >> t;) w.push_back(t);
     for (size_t i = 0; i + 5 < w.size(); ++i) {
       const bool day = w[i].size() <= 2 && std::all_of(w[i].begin(), w[i].end(), ::isdigit);
-      const bool weekday = w[i + 1].size() == 3 && std::all_of(w[i + 1].begin(), w[i + 1].end(), ::isalpha);
+      const bool weekday = (w[i + 1].size() == 2 || w[i + 1].size() == 3) &&
+                           std::all_of(w[i + 1].begin(), w[i + 1].end(), ::isalpha);
       if (!day || !weekday || !is_value(w[i + 2]) || !is_value(w[i + 3]) || !is_value(w[i + 4]) ||
           !is_value(w[i + 5])) {
         continue;
@@ -196,6 +206,41 @@ TEST(render_chart_sheet, italian_texts_and_sundays) {
   for (int d : {6, 13, 20, 27}) EXPECT_EQ(rows.at(d).weekday, "dom") << d;
   EXPECT_EQ(rows.at(1).weekday, "mar");
   EXPECT_EQ(rows.at(2).weekday, "mer");
+}
+
+TEST(render_chart_sheet, german_and_french_texts) {
+  struct Case {
+    SheetLanguage language;
+    std::vector<const char*> texts;
+    const char* sunday;   // the weekday of 6 March 1994 in the table
+    const char* tuesday;  // of 1 March
+  };
+  const Case cases[] = {
+      {SheetLanguage::de,
+       {"Biorhythmus des Monats", "Name: Rossi Mario", "Geboren am: 15-1-1960", "Monat: März 1994",
+        "Körperlich (23 Tage)", "Seelisch (28 Tage)", "Geistig (33 Tage)", "Mittel der drei", "kritischer Tag",
+        "Tageszählung: original"},
+       "So", "Di"},
+      // the legend's capital of a name that starts with an accented letter
+      {SheetLanguage::fr,
+       {"Biorythme du mois", "Nom : Rossi Mario", "Mois : mars 1994", "Physique (23 jours)",
+        "Émotionnel (28 jours)", "Intellectuel (33 jours)", "Décompte des jours : original"},
+       "dim", "mar"},
+  };
+  for (const Case& c : cases) {
+    Scratch scratch;
+    ChartSheet s = march_1994();
+    s.language = c.language;
+    std::string error;
+    const std::string path = scratch.save("month.pdf", render_chart_sheet(s, SheetFormat::pdf, &error));
+    const std::string text = run("pdftotext -layout " + path + " -");
+    for (const char* want : c.texts) EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
+    const auto rows = table_rows(text);
+    ASSERT_EQ(rows.size(), 31u) << text;
+    EXPECT_EQ(rows.at(6).weekday, c.sunday);
+    EXPECT_EQ(rows.at(1).weekday, c.tuesday);
+    EXPECT_NE(run("pdfinfo " + path).find(c.texts[0]), std::string::npos) << "the document's title";
+  }
 }
 
 TEST(render_chart_sheet, paper_sizes) {

@@ -93,6 +93,50 @@ TEST(catalogue, ondara_speaks_the_locales_language) {
   }
 }
 
+// Each subcommand's help in each language: its heading of options and its description (the
+// help's first line) translated; and a message of its own, a wrong date, said in the language.
+TEST(catalogue, every_subcommand_helps_and_answers_in_each_language) {
+  ASSERT_FALSE(test_support::locale_folder().empty()) << "localedef failed";
+  struct Language {
+    const char* locale;
+    const char* options;   // the heading
+    const char* not_date;  // from the wrong date's message
+  };
+  const Language languages[] = {
+      {"en_US", "\nOptions:\n", "--month: not a date: \"1-13-1994\""},
+      {"it_IT", "\nOpzioni:\n", "--month: non è una data: «1-13-1994»"},
+      {"de_DE", "\nOptionen:\n", "--month: kein Datum: „1-13-1994“"},
+      {"fr_FR", "\nOptions:\n", "--month : pas une date : « 1-13-1994 »"},
+      {"es_ES", "\nOpciones:\n", "--month: no es una fecha: «1-13-1994»"},
+      {"pt_BR", "\nOpções:\n", "--month: não é uma data: \"1-13-1994\""},
+  };
+  const char* const subcommands[] = {"table",    "critical", "compare",      "calendar",      "today",       "together",
+                                     "chart",    "remind",   "archive list", "archive check", "archive add"};
+  for (const char* sub : subcommands) {
+    const std::string command = shell_quoted(ONDARA_PATH) + " " + sub + " --help";
+    const std::string english = command_output(test_support::locale_env("en_US") + " " + command);
+    const std::string description = english.substr(0, english.find('\n'));
+    ASSERT_GT(description.size(), 20u) << sub << "\n" << english;
+    for (const Language& l : languages) {
+      int status = -1;
+      const std::string help = command_output(test_support::locale_env(l.locale) + " " + command, &status);
+      EXPECT_EQ(status, 0) << sub << " " << l.locale;
+      EXPECT_NE(help.find(l.options), std::string::npos) << sub << " " << l.locale << "\n" << help;
+      if (std::string(l.locale) != "en_US") {
+        EXPECT_EQ(help.find(description), std::string::npos) << sub << " " << l.locale << ": not translated\n" << help;
+      }
+    }
+  }
+  for (const Language& l : languages) {
+    int status = -1;
+    const std::string said = command_output(test_support::locale_env(l.locale) + " " + shell_quoted(ONDARA_PATH) +
+                                                " table 15-1-1960 --month 1-13-1994 2>&1",
+                                            &status);
+    EXPECT_EQ(status, 2) << l.locale;
+    EXPECT_NE(said.find(l.not_date), std::string::npos) << l.locale << "\n" << said;
+  }
+}
+
 TEST(catalogue, a_locale_without_catalogue_or_the_c_locale_gives_english) {
   for (const char* env : {"env -u LANGUAGE LC_ALL=C", "env -u LANGUAGE LC_ALL=C.UTF-8", "env LANGUAGE= LC_ALL=ja_JP.UTF-8"}) {
     const std::string help = command_output(std::string(env) + " " + shell_quoted(ONDARA_PATH) + " --help");

@@ -30,8 +30,7 @@ void run_list(ArchiveArguments& a) {
   Report report(out, o, "archive list");
   report.note("archive", path);
   report.note("order", "as the archive dialog shows them: by bytes, capitals first, at most 30");
-  const bool it = o.language == Language::it;
-  report.columns({{"number", "#"}, {"name", it ? "nome" : "name"}, {"birth", it ? "nascita" : "birth"}});
+  report.columns({{"number", "#"}, column(NC_("column", "name"), o.language), column(NC_("column", "birth"), o.language)});
   int number = 0;
   for (const Person& p : people) {
     report.integer(++number);
@@ -56,8 +55,7 @@ void run_check(ArchiveArguments& a) {
   report.note("taken", taken, std::to_string(taken) + (taken == 1 ? " line" : " lines"));
   report.note("left_out", left_out, std::to_string(left_out) + (left_out == 1 ? " line" : " lines"));
   if (limit) report.note("limit", "the file is larger than the program reads (1 MiB): the rest is not read");
-  const bool it = o.language == Language::it;
-  report.columns({{"line", it ? "riga" : "line"}, {"text", it ? "testo" : "text"}, {"reason", it ? "motivo" : "reason"}});
+  report.columns({column(NC_("column", "line"), o.language), column(NC_("column", "text"), o.language), column(NC_("column", "reason"), o.language)});
   // Every line left out, and the lines taken whose characters are not read as written.
   for (const ArchiveLine& line : lines) {
     if (line.outcome == LineOutcome::taken && line.note.empty()) continue;
@@ -98,14 +96,16 @@ void add_archive_command(CLI::App& app) {
                                                   "dialog shows, with their birth dates."));
   add_archive_option(sub, list.options);
   add_output_options(sub, list.options);
-  sub->add_option("--lang", list.options.lang, _("en (the default) or it, for the column names"))->type_name("en|it");
+  sub->add_option("--lang", list.options.lang, _("en (the default), it, de, fr, es or pt_BR: the text format's headings"))
+      ->type_name("en|it|de|fr|es|pt_BR");
   on_run(sub, [chosen] { chosen(list); run_list(list); });
 
   sub = archive->add_subcommand("check", _("Every line the program leaves out, with its number and why; status 0 "
                                          "only when every line is taken."));
   add_archive_option(sub, check.options);
   add_output_options(sub, check.options);
-  sub->add_option("--lang", check.options.lang, "en (the default) or it, for the column names")->type_name("en|it");
+  sub->add_option("--lang", check.options.lang, _("en (the default), it, de, fr, es or pt_BR: the text format's headings"))
+      ->type_name("en|it|de|fr|es|pt_BR");
   on_run(sub, [chosen] { chosen(check); run_check(check); });
 
   sub = archive->add_subcommand("add", _("Adds a line \"Name,dd-mm-yyyy\" to the archive, written whole or not at all; "

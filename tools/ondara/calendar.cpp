@@ -108,7 +108,10 @@ void run_calendar(CalendarArguments& a) {
       people[0].name = a.name;
     }
   }
-  const bool it = o.language == Language::it;
+  // The events' words in the language asked for, looked up once.
+  const char* const critical_day = in_language(o.language, N_("Critical day: %s"));
+  const char* const named_critical_day = in_language(o.language, N_("%s: critical day: %s"));
+  const char* const day_from_birth = in_language(o.language, N_("Day %s from the birth (%s), count %s."));
 
   std::unique_ptr<icalcomponent, decltype(&icalcomponent_free)> calendar(icalcomponent_new_vcalendar(),
                                                                           &icalcomponent_free);
@@ -134,13 +137,12 @@ void run_calendar(CalendarArguments& a) {
   out.write(head.data(), head.size());
   for (const Person& person : people) {
     for_each_critical_day(person.birth, range, o, [&](const CriticalDay& day) {
-      std::string summary = it ? "Giorno critico: " : "Critical day: ";
-      summary += cycle_names(day.cycles, o.language);
-      if (day.cycles.size() > 1) summary += std::string(" (") + critical_mark(day.cycles.size(), o.language) + ")";
-      if (!person.name.empty()) summary = person.name + (it ? ": giorno critico: " : ": critical day: ") + cycle_names(day.cycles, o.language) + (day.cycles.size() > 1 ? std::string(" (") + critical_mark(day.cycles.size(), o.language) + ")" : "");
-      const std::string description =
-          (it ? "Giorno " : "Day ") + std::to_string(day.count) + (it ? " dalla nascita (" : " from the birth (") +
-          date_text(person.birth) + "), " + (it ? "conteggio " : "count ") + count_name(o.day_count, o.language) + ".";
+      std::string cycles = cycle_names(day.cycles, o.language);
+      if (day.cycles.size() > 1) cycles += std::string(" (") + critical_mark(day.cycles.size(), o.language) + ")";
+      const std::string summary = person.name.empty() ? messages::format(critical_day, {cycles})
+                                                      : messages::format(named_critical_day, {person.name, cycles});
+      const std::string description = messages::format(
+          day_from_birth, {std::to_string(day.count), date_text(person.birth), count_name(o.day_count, o.language)});
       icalcomponent* event = icalcomponent_new_vevent();
       icalcomponent_add_property(event, icalproperty_new_uid(stable_uid(person, day.date).c_str()));
       icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));

@@ -65,7 +65,20 @@ void run_chart(ChartArguments& a) {
   }
   r.out = a.out;
   r.force = a.force;
-  r.language = o.language == Language::it ? SheetLanguage::it : SheetLanguage::en;
+  const bool picture = kind != chart_file::Kind::pdf && kind != chart_file::Kind::svg;
+  if (picture && o.language != Language::en && o.language != Language::it) {
+    usage_error(messages::format(_("--lang %s: the window's picture is drawn by the English or the Italian "
+                                   "edition (en or it); the sheet (.pdf, .svg) takes every language"),
+                                 {o.lang}));
+  }
+  switch (o.language) {
+    case Language::it: r.language = SheetLanguage::it; break;
+    case Language::de: r.language = SheetLanguage::de; break;
+    case Language::fr: r.language = SheetLanguage::fr; break;
+    case Language::es: r.language = SheetLanguage::es; break;
+    case Language::pt_BR: r.language = SheetLanguage::pt_BR; break;
+    case Language::en: r.language = SheetLanguage::en; break;
+  }
   r.count = o.day_count;
   r.settings = default_settings;
   if (!a.grid.empty() && !chart_file::read_grid(a.grid, &r.settings)) {
@@ -130,8 +143,10 @@ void add_chart_command(CLI::App& app) {
                   _("the day count: for .png and .pcx original (the window programs'; the default) "
                   "or calendar; for .pdf and .svg calendar (the default) or original"))
       ->type_name("original|calendar");
-  sub->add_option("--lang", a.options.lang, _("en (the default) or it: the edition drawn, the sheet's texts"))
-      ->type_name("en|it");
+  sub->add_option("--lang", a.options.lang,
+                  _("the edition drawn for .png and .pcx: en (the default) or it; the sheet's texts: "
+                    "en, it, de, fr, es or pt_BR"))
+      ->type_name("en|it|de|fr|es|pt_BR");
   add_archive_option(sub, a.options);
   on_run(sub, [] { run_chart(a); });
 }

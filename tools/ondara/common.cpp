@@ -37,12 +37,17 @@ constexpr struct {
 
 namespace chr = std::chrono;
 
-// One cycle of a --cycles list: a name in either language or a period.
+constexpr Language kLanguages[] = {Language::en, Language::it, Language::de,
+                                   Language::fr, Language::es, Language::pt_BR};
+static_assert(static_cast<int>(Language::it) == name_language_it &&
+              static_cast<int>(Language::pt_BR) == name_language_pt_br);
+
+// One cycle of a --cycles list: a name in any of the languages or a period.
 int16_t read_cycle(const std::string& word) {
   for (int16_t c = 0; c < all_cycle_count; ++c) {
-    if (word == cycle_names[name_language_en][c] || word == cycle_names[name_language_it][c] ||
-        word == std::to_string(all_cycle_periods[c])) {
-      return c;
+    if (word == std::to_string(all_cycle_periods[c])) return c;
+    for (const auto& names : cycle_names) {
+      if (word == names[c]) return c;
     }
   }
   for (const auto& former : kFormerCycleNames) {
@@ -79,13 +84,14 @@ void Options::resolve() {
   } else {
     usage_error(messages::format(_("--format: \"%s\" is none of csv, json, text"), {format}));
   }
-  if (lang == "en") {
-    language = Language::en;
-  } else if (lang == "it") {
-    language = Language::it;
-  } else {
-    usage_error(messages::format(_("--lang: \"%s\" is neither en nor it"), {lang}));
+  bool known = false;
+  for (const Language l : kLanguages) {
+    if (lang == language_code(l)) {
+      language = l;
+      known = true;
+    }
   }
+  if (!known) usage_error(messages::format(_("--lang: \"%s\" is none of en, it, de, fr, es, pt_BR"), {lang}));
   if (count == "original") {
     day_count = DayCount::original;
   } else if (count == "calendar") {
@@ -150,8 +156,10 @@ void add_cycle_options(CLI::App* sub, Options& options) {
                   "count; the default) or original (the window programs': every whole year 365.25 "
                   "days, floored)"))
       ->type_name("original|calendar");
-  sub->add_option("--lang", options.lang, _("en (the default) or it, for weekday and cycle names"))
-      ->type_name("en|it");
+  sub->add_option("--lang", options.lang,
+                  _("en (the default), it, de, fr, es or pt_BR: the weekday and cycle names, the text "
+                    "format's headings"))
+      ->type_name("en|it|de|fr|es|pt_BR");
 }
 
 void add_archive_option(CLI::App* sub, Options& options) {
@@ -162,26 +170,39 @@ void add_archive_option(CLI::App* sub, Options& options) {
       ->check(kNamesAFile);
 }
 
-std::string count_description(DayCount count, Language language) {
-  if (language == Language::it) {
-    return count == DayCount::calendar ? "calendario (i giorni effettivi)"
-                                       : "originale (ogni anno intero 365,25 giorni, per difetto)";
+const char* language_code(Language language) {
+  switch (language) {
+    case Language::it: return "it";
+    case Language::de: return "de";
+    case Language::fr: return "fr";
+    case Language::es: return "es";
+    case Language::pt_BR: return "pt_BR";
+    case Language::en: break;
   }
-  return count == DayCount::calendar ? "calendar (the true number of days)"
-                                     : "original (every whole year 365.25 days, floored)";
+  return "en";
+}
+
+const char* in_language(Language language, const char* message) {
+  return messages::translate_in(language_code(language), message);
+}
+
+const char* in_language(Language language, const char* context, const char* message) {
+  return messages::translate_in(language_code(language), context, message);
+}
+
+std::string count_description(DayCount count, Language language) {
+  return in_language(language, count == DayCount::calendar ? N_("calendar (the true number of days)")
+                                                           : N_("original (every whole year 365.25 days, floored)"));
 }
 
 const char* count_name(DayCount count, Language language) {
-  if (language == Language::it) return count == DayCount::calendar ? "calendario" : "originale";
-  return count == DayCount::calendar ? "calendar" : "original";
+  return in_language(language, "count", count == DayCount::calendar ? NC_("count", "calendar") : NC_("count", "original"));
 }
 
-const char* cycle_name(int16_t cycle, Language language) {
-  return cycle_names[language == Language::it ? name_language_it : name_language_en][cycle];
-}
+const char* cycle_name(int16_t cycle, Language language) { return cycle_names[static_cast<int>(language)][cycle]; }
 
 const char* weekday_name(int16_t weekday, Language language) {
-  return weekday_names[language == Language::it ? name_language_it : name_language_en][weekday];
+  return weekday_names[static_cast<int>(language)][weekday];
 }
 
 int32_t day_number(DateYMD date) {

@@ -38,7 +38,14 @@ void on_run(CLI::App* sub, std::function<void()> run);
 bool run_chosen();
 
 enum class Format { csv, json, text };
-enum class Language { en, it };
+// The outputs' languages (--lang), in the order of editions/names.h's name_language_*.
+enum class Language { en, it, de, fr, es, pt_BR };
+// --lang's values and the catalogues' names: "en", "it", "de", "fr", "es", "pt_BR".
+const char* language_code(Language language);
+// A marked message in the language of the output, whatever the locale.
+const char* in_language(Language language, const char* message);
+// The same for a message with its context (gettext's msgctxt: "column", "heading"...).
+const char* in_language(Language language, const char* context, const char* message);
 
 // The options of the subcommands, each only where it applies.
 struct Options {
@@ -71,7 +78,7 @@ void add_archive_option(CLI::App* sub, Options& options);
 
 // The text that --count explains in the outputs, in the language asked for.
 std::string count_description(DayCount count, Language language = Language::en);
-// The count's name in the language asked for: calendar, original; calendario, originale.
+// The count's name in the language asked for: calendar, original; calendario, originale...
 const char* count_name(DayCount count, Language language);
 
 // The cycle names in each language, by cycle number 0..6, and the weekday names by weekday

@@ -57,7 +57,6 @@ void run_compare(CompareArguments& a) {
 
   Output out(o.out, o.archive_path());
   Report report(out, o, "compare");
-  const bool it = o.language == Language::it;
   for (int i = 0; i < 2; ++i) {
     const std::string key = i == 0 ? "first" : "second";
     const Person& p = people[static_cast<size_t>(i)];
@@ -70,14 +69,13 @@ void run_compare(CompareArguments& a) {
   report.note("method", a.method,
               cosine ? "cosine: 100 x |cos(pi x D / P)|, D the difference of the day counts"
                      : "phase: 100 x (1 - 2d / P), d the distance of the difference from the nearest multiple of P");
-  report.note("mean", it ? "la media di fisico, emotivo e intellettivo, qualunque siano i cicli chiesti"
-                          : "the mean of physical, emotional and mental, whatever cycles are asked for");
+  report.note("mean", in_language(o.language, N_("the mean of physical, emotional and mental, whatever cycles are asked for")));
   report.note("meaning", "100% the two cycles in step (highs and lows together), 0% opposite (one high while "
                          "the other is low)");
-  report.columns({{"cycle", it ? "ciclo" : "cycle"},
-                  {"period", it ? "periodo" : "period"},
-                  {"offset", it ? "scarto" : "offset"},
-                  {"compatibility", it ? "compatibilità %" : "compatibility %"}});
+  report.columns({column(NC_("column", "cycle"), o.language),
+                  column(NC_("column", "period"), o.language),
+                  column(NC_("column", "offset"), o.language),
+                  column("compatibility", NC_("column", "compatibility %"), o.language)});
   const auto figure_of = [&](int16_t c) {
     const int32_t p = all_cycle_periods[c];
     return cosine ? cosine_compatibility(difference, p) : phase_compatibility(difference, p);
@@ -91,7 +89,7 @@ void run_compare(CompareArguments& a) {
     report.number(figure, 1);
     report.end_row();
   }
-  report.text(it ? "media" : "mean");
+  report.text(in_language(o.language, "row", NC_("row", "mean")));
   report.missing();
   report.missing();
   report.number((figure_of(0) + figure_of(1) + figure_of(2)) / 3, 1);

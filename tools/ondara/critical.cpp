@@ -58,18 +58,17 @@ void run_critical(CriticalArguments& a) {
   report.note("count", o.count, count_description(o.day_count, o.language));
   report.note("cycles", cycle_names(o.cycle_list, o.language));
   report.note("rule", kCriticalRule);
-  const bool it = o.language == Language::it;
   std::vector<Column> columns;
   if (a.everyone) {
-    columns.push_back({"name", it ? "nome" : "name"});
-    columns.push_back({"birth", it ? "nascita" : "birth"});
+    columns.push_back(column(NC_("column", "name"), o.language));
+    columns.push_back(column(NC_("column", "birth"), o.language));
   }
-  for (const Column& c : std::vector<Column>{{"date", it ? "data" : "date"},
-                                             {"weekday", it ? "giorno" : "weekday"},
-                                             {"count", it ? "giorni" : "count"},
-                                             {"cycles", it ? "cicli" : "cycles"},
-                                             {"critical", it ? "critici" : "critical"},
-                                             {"mark", it ? "tipo" : "mark"}}) {
+  for (const Column& c : std::vector<Column>{column(NC_("column", "date"), o.language),
+                                             column(NC_("column", "weekday"), o.language),
+                                             column(NC_("column", "count"), o.language),
+                                             column(NC_("column", "cycles"), o.language),
+                                             column(NC_("column", "critical"), o.language),
+                                             column(NC_("column", "mark"), o.language)}) {
     columns.push_back(c);
   }
   report.columns(columns);

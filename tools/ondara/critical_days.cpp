@@ -41,11 +41,13 @@ std::vector<CriticalDay> critical_days(DateYMD birth, DayRange range, const Opti
 }
 
 const char* critical_mark(size_t cycles, Language language) {
-  static const char* const kMarks[8][2] = {
-      {"", ""},           {"single", "singolo"},     {"double", "doppio"},   {"triple", "triplo"},
-      {"quadruple", "quadruplo"}, {"quintuple", "quintuplo"}, {"sextuple", "sestuplo"},
-      {"septuple", "settuplo"}};
-  return kMarks[cycles < 8 ? cycles : 0][language == Language::it ? 1 : 0];
+  static const char* const kMarks[8] = {
+      "",
+      NC_("critical mark", "single"),    NC_("critical mark", "double"),    NC_("critical mark", "triple"),
+      NC_("critical mark", "quadruple"), NC_("critical mark", "quintuple"), NC_("critical mark", "sextuple"),
+      NC_("critical mark", "septuple")};
+  if (cycles == 0 || cycles >= 8) return "";
+  return in_language(language, "critical mark", kMarks[cycles]);
 }
 
 std::string cycle_names(const std::vector<int16_t>& cycles, Language language) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/hosts/messages.h"
+
 namespace ondara_cli {
 
 namespace {
@@ -136,20 +138,18 @@ double rounded(double cell, int decimals) {
   return r == 0 ? 0.0 : r;
 }
 
-// A note's key as the text format heads it: in Italian under --lang it.
+// A note's key as the text format heads it: in the language asked for.
 std::string heading(const std::string& key, Language language) {
-  static const char* const kItalian[][2] = {
-      {"command", "comando"},   {"name", "nome"},         {"birth", "nascita"},       {"from", "dal"},
-      {"to", "al"},             {"count", "conteggio"},   {"cycles", "cicli"},        {"mean", "media"},
-      {"date", "data"},         {"first", "primo"},       {"second", "secondo"},      {"difference", "differenza"},
-      {"method", "metodo"},     {"meaning", "significato"}, {"archive", "archivio"},  {"order", "ordine"},
-      {"sort", "ordine"},       {"people", "persone"},    {"good", "buono"},          {"critical", "critico"},
-      {"rule", "regola"},       {"next", "prossimi"},     {"taken", "prese"},         {"left_out", "escluse"},
-      {"limit", "limite"}};
-  if (language == Language::it) {
-    for (const auto& k : kItalian) {
-      if (key == k[0]) return k[1];
-    }
+  static const char* const kKeys[] = {
+      NC_("heading", "command"), NC_("heading", "name"),     NC_("heading", "birth"),      NC_("heading", "from"),
+      NC_("heading", "to"),      NC_("heading", "count"),    NC_("heading", "cycles"),     NC_("heading", "mean"),
+      NC_("heading", "date"),    NC_("heading", "first"),    NC_("heading", "second"),     NC_("heading", "difference"),
+      NC_("heading", "method"),  NC_("heading", "meaning"),  NC_("heading", "archive"),    NC_("heading", "order"),
+      NC_("heading", "sort"),    NC_("heading", "people"),   NC_("heading", "good"),       NC_("heading", "critical"),
+      NC_("heading", "rule"),    NC_("heading", "next"),     NC_("heading", "taken"),      NC_("heading", "left_out"),
+      NC_("heading", "limit")};
+  for (const char* k : kKeys) {
+    if (key == k) return in_language(language, "heading", k);
   }
   return key;
 }
@@ -162,6 +162,12 @@ size_t width(const std::string& s) {
 }
 
 }  // namespace
+
+Column column(const char* key, Language language) { return column(key, key, language); }
+
+Column column(const char* key, const char* label, Language language) {
+  return {key, in_language(language, "column", label)};
+}
 
 Report::Report(Output& out, const Options& options, const std::string& command)
     : out_(out), format_(options.output_format), comments_(options.comments), language_(options.language) {

@@ -65,6 +65,10 @@ struct Column {
   std::string key;    // the CSV header and JSON key
   std::string label;  // the text format's heading (in the language asked for)
 };
+// A column headed by its key, or by label, in the language asked for (the heading marked
+// with NC_("column", ...)).
+Column column(const char* key, Language language);
+Column column(const char* key, const char* label, Language language);
 
 class Report {
  public:

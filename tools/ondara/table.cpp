@@ -248,11 +248,11 @@ void run_table(TableArguments& a) {
   report.note("cycles", cycles_json, cycles_text);
   report.note("mean", "the mean of physical, emotional and mental");
 
-  std::vector<Column> columns = {{"date", o.language == Language::it ? "data" : "date"},
-                                 {"weekday", o.language == Language::it ? "giorno" : "weekday"},
-                                 {"count", o.language == Language::it ? "giorni" : "count"}};
+  std::vector<Column> columns = {column(NC_("column", "date"), o.language),
+                                 column(NC_("column", "weekday"), o.language),
+                                 column(NC_("column", "count"), o.language)};
   for (int16_t c : o.cycle_list) columns.push_back({cycle_name(c, Language::en), cycle_name(c, o.language)});
-  columns.push_back({"mean", o.language == Language::it ? "media" : "mean"});
+  columns.push_back(column(NC_("column", "mean"), o.language));
   report.columns(columns);
 
   std::vector<CycleTable> tables;

@@ -52,13 +52,12 @@ void run_today(TodayArguments& a) {
   report.note("cycles", cycle_names(o.cycle_list, o.language));
   report.note("sort", a.sort == "mean" ? "by the mean of physical, emotional and mental, best first"
                                        : "by name, as the archive dialog shows them");
-  const bool it = o.language == Language::it;
-  std::vector<Column> columns = {{"name", it ? "nome" : "name"},
-                                 {"birth", it ? "nascita" : "birth"},
-                                 {"count", it ? "giorni" : "count"}};
+  std::vector<Column> columns = {column(NC_("column", "name"), o.language),
+                                 column(NC_("column", "birth"), o.language),
+                                 column(NC_("column", "count"), o.language)};
   for (int16_t c : o.cycle_list) columns.push_back({cycle_name(c, Language::en), cycle_name(c, o.language)});
-  columns.push_back({"mean", it ? "media" : "mean"});
-  columns.push_back({"critical", it ? "critici" : "critical"});
+  columns.push_back(column(NC_("column", "mean"), o.language));
+  columns.push_back(column(NC_("column", "critical"), o.language));
   report.columns(columns);
   for (const Row& row : rows) {
     report.text(row.person.name);

@@ -76,12 +76,11 @@ void run_together(TogetherArguments& a) {
   report.note("good", "a good day: physical, emotional and mental all above zero, for at least " +
                           std::to_string(wanted) + " of the " + std::to_string(people.size()));
   report.note("critical", "a critical day together: two or more of them critical (" + cycle_names(o.cycle_list, o.language) + ")");
-  const bool it = o.language == Language::it;
-  report.columns({{"date", it ? "data" : "date"},
-                  {"weekday", it ? "giorno" : "weekday"},
-                  {"kind", it ? "tipo" : "kind"},
-                  {"people", it ? "persone" : "people"},
-                  {"who", it ? "chi" : "who"}});
+  report.columns({column(NC_("column", "date"), o.language),
+                  column(NC_("column", "weekday"), o.language),
+                  column(NC_("column", "kind"), o.language),
+                  column(NC_("column", "people"), o.language),
+                  column(NC_("column", "who"), o.language)});
   size_t rows = 0;
   const int32_t last = day_number(range.last);
   const AboveZero physical(23), emotional(28), mental(33);
@@ -117,7 +116,7 @@ void run_together(TogetherArguments& a) {
       for (size_t i : good_ones) good_names += (good_names.empty() ? "" : "; ") + people[i].name;
       report.date(date);
       report.text(weekday);
-      report.text(it ? "buono" : "good");
+      report.text(in_language(o.language, "kind", NC_("kind", "good")));
       report.integer(static_cast<int>(good_ones.size()));
       report.text(good_names);
       report.end_row();
@@ -134,7 +133,7 @@ void run_together(TogetherArguments& a) {
       }
       report.date(date);
       report.text(weekday);
-      report.text(it ? "critico" : "critical");
+      report.text(in_language(o.language, "kind", NC_("kind", "critical")));
       report.integer(static_cast<int>(critical_ones.size()));
       report.text(critical_who);
       report.end_row();
