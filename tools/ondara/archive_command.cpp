@@ -61,20 +61,26 @@ void run_check(ArchiveArguments& a) {
     if (line.outcome == LineOutcome::taken && line.note.empty()) continue;
     report.integer(line.number);
     report.text(line.text);
-    report.text(std::string(outcome_text(line.outcome)) + (line.note.empty() ? "" : "; " + line.note));
+    report.text(std::string(in_language(o.language, outcome_text(line.outcome))) +
+                (line.note.empty() ? "" : "; " + line.note));
     report.end_row();
   }
   report.finish();
   if (left_out > 0 || limit) {
-    input_error("archive check: " + std::to_string(left_out) + (left_out == 1 ? " line" : " lines") + " of " + path +
-                " not taken" + (limit ? ", and the end of the file not read" : ""));
+    input_error(messages::format(
+        limit ? NP_("archive check: %s line of %s not taken, and the end of the file not read",
+                    "archive check: %s lines of %s not taken, and the end of the file not read",
+                    static_cast<unsigned long>(left_out))
+              : NP_("archive check: %s line of %s not taken", "archive check: %s lines of %s not taken",
+                    static_cast<unsigned long>(left_out)),
+        {std::to_string(left_out), path}));
   }
 }
 
 void run_add(ArchiveArguments& a) {
   const std::string path = a.options.archive_path();
   add_archive_entry(path, a.entry);
-  std::printf("added to %s: %s\n", path.c_str(), a.entry.c_str());
+  std::printf(_("added to %s: %s\n"), path.c_str(), a.entry.c_str());
 }
 
 }  // namespace

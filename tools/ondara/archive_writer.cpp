@@ -14,6 +14,7 @@
 
 #include "archive/names.h"
 #include "platform/display/whole_file.h"
+#include "platform/hosts/messages.h"
 #include "tools/ondara/common.h"
 #include "tools/ondara/people.h"
 
@@ -38,16 +39,16 @@ void open_locked(const std::string& path, LockedArchive* archive) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
       if (errno == ENOENT) return;
-      input_error("--archive: cannot read " + path + ": " + std::strerror(errno));
+      input_error(messages::format(_("--archive: cannot read %s: %s"), {path, std::strerror(errno)}));
     }
     archive->fd = fd;
     struct stat opened{};
-    if (fstat(fd, &opened) != 0) input_error("--archive: cannot read " + path + ": " + std::strerror(errno));
-    if (!S_ISREG(opened.st_mode)) input_error("--archive: " + path + " is not a regular file");
+    if (fstat(fd, &opened) != 0) input_error(messages::format(_("--archive: cannot read %s: %s"), {path, std::strerror(errno)}));
+    if (!S_ISREG(opened.st_mode)) input_error(messages::format(_("--archive: %s is not a regular file"), {path}));
     while (flock(fd, LOCK_EX) != 0) {
       if (errno != EINTR) {
-        input_error("--archive: cannot lock " + path + " against other adds: " + std::strerror(errno) +
-                    "; the archive is unchanged");
+        input_error(messages::format(_("--archive: cannot lock %s against other adds: %s; the archive is unchanged"),
+                                     {path, std::strerror(errno)}));
       }
     }
     struct stat now{};
@@ -61,10 +62,10 @@ void open_locked(const std::string& path, LockedArchive* archive) {
 // input_error (the entry would not be seen), found without reading it.
 std::string read_bounded(const std::string& path, int fd) {
   struct stat st{};
-  if (fstat(fd, &st) != 0) input_error("--archive: cannot read " + path + ": " + std::strerror(errno));
+  if (fstat(fd, &st) != 0) input_error(messages::format(_("--archive: cannot read %s: %s"), {path, std::strerror(errno)}));
   const auto limit = static_cast<size_t>(archive_read_limit);
   const auto too_large = [&] {
-    input_error("--archive: " + path + " is larger than the program reads; the entry would not be seen");
+    input_error(messages::format(_("--archive: %s is larger than the program reads; the entry would not be seen"), {path}));
   };
   if (st.st_size > static_cast<off_t>(limit)) too_large();
   std::string data(limit + 1, '\0');
@@ -73,7 +74,7 @@ std::string read_bounded(const std::string& path, int fd) {
     const ssize_t n = ::pread(fd, data.data() + got, data.size() - got, static_cast<off_t>(got));
     if (n < 0) {
       if (errno == EINTR) continue;
-      input_error("--archive: cannot read " + path + ": " + std::strerror(errno));
+      input_error(messages::format(_("--archive: cannot read %s: %s"), {path, std::strerror(errno)}));
     }
     if (n == 0) break;
     got += static_cast<size_t>(n);
@@ -91,7 +92,7 @@ bool listed(const std::string& cp437) {
 }
 
 [[noreturn]] void cannot_write(const std::string& path, const std::string& why) {
-  input_error("--archive: cannot write " + path + ": " + why + "; the archive is unchanged");
+  input_error(messages::format(_("--archive: cannot write %s: %s; the archive is unchanged"), {path, why}));
 }
 
 }  // namespace
@@ -101,32 +102,33 @@ void add_archive_entry(const std::string& path, const std::string& entry) {
   // The entry as the reader will see it: code page 437, leading spaces gone.
   std::string text;
   if (!cp437_of_utf8(entry, &text)) {
-    usage_error("ENTRY: \"" + entry + "\" holds a character that the program cannot show");
+    usage_error(messages::format(_("ENTRY: \"%s\" holds a character that the program cannot show"), {entry}));
   }
   if (text.find_first_of(";\n\r\x1a") != std::string::npos || text.find('\0') != std::string::npos) {
-    usage_error("ENTRY: \"" + entry + "\" holds a \";\", a line break or a control character");
+    usage_error(messages::format(_("ENTRY: \"%s\" holds a \";\", a line break or a control character"), {entry}));
   }
   const size_t spaces = text.find_first_not_of(' ');
-  if (spaces == std::string::npos) usage_error("ENTRY: empty; give \"Name,dd-mm-yyyy\"");
+  if (spaces == std::string::npos) usage_error(_("ENTRY: empty; give \"Name,dd-mm-yyyy\""));
   text.erase(0, spaces);
   if (text.size() > 30) {
-    usage_error("ENTRY: \"" + entry + "\" is longer than the 30 characters the program reads from a line");
+    usage_error(messages::format(_("ENTRY: \"%s\" is longer than the 30 characters the program reads from a line"), {entry}));
   }
   char buffer[31];
   std::memcpy(buffer, text.c_str(), text.size() + 1);
   const int16_t kind = classify_entry(buffer);
   if (kind != entry_name_and_date) {
-    usage_error("ENTRY: \"" + entry + "\" is not a name, a comma and a valid date (\"Name,dd-mm-yyyy\")");
+    usage_error(messages::format(_("ENTRY: \"%s\" is not a name, a comma and a valid date (\"Name,dd-mm-yyyy\")"), {entry}));
   }
 
   // The folder, made when missing (a symbolic link's own folder stays as it is).
-  if (path.empty()) usage_error("--archive: an empty name names no file");
+  if (path.empty()) usage_error(_("--archive: an empty name names no file"));
   const std::filesystem::path named(path);
   if (named.has_parent_path()) {
     std::error_code folder_error;
     std::filesystem::create_directories(named.parent_path(), folder_error);
     if (folder_error) {
-      input_error("--archive: cannot make the folder " + named.parent_path().string() + ": " + folder_error.message());
+      input_error(messages::format(_("--archive: cannot make the folder %s: %s"),
+                                   {named.parent_path().string(), folder_error.message()}));
     }
   }
 
@@ -140,13 +142,14 @@ void add_archive_entry(const std::string& path, const std::string& entry) {
     if (exists) {
       old = read_bounded(path, archive.fd);
       read_archive(path);
-      if (name_list.count >= 30) input_error("--archive: " + path + " is full: the program shows 30 people at most");
-      if (listed(text)) input_error("ENTRY: \"" + entry + "\" is already in " + path);
+      if (name_list.count >= 30) input_error(messages::format(_("--archive: %s is full: the program shows 30 people at most"), {path}));
+      if (listed(text)) input_error(messages::format(_("ENTRY: \"%s\" is already in %s"), {entry, path}));
       Person person;
       if (person_of_entry(entry, &person)) {
         for (const Person& p : listed_people()) {
           if (same_person(p, person)) {
-            input_error("ENTRY: \"" + entry + "\" is already in " + path + " as \"" + p.name + "," + p.birth_text + "\"");
+            input_error(messages::format(_("ENTRY: \"%s\" is already in %s as \"%s\""),
+                                         {entry, path, p.name + "," + p.birth_text}));
           }
         }
       }
@@ -170,12 +173,12 @@ void add_archive_entry(const std::string& path, const std::string& entry) {
     int err = file.open(path, exists);
     if (err == EEXIST && !exists) continue;
     if (err != 0) cannot_write(path, platform::whole_file_error(err));
-    if (file.streaming()) cannot_write(path, "not a regular file");
+    if (file.streaming()) cannot_write(path, _("not a regular file"));
     err = file.write(data.data(), data.size());
     if (err != 0) cannot_write(path, std::strerror(err));
     read_archive(file.temporary());
     if (name_list.count != old_count + 1 || !listed(text)) {
-      cannot_write(path, "the written file does not read back with the entry");
+      cannot_write(path, _("the written file does not read back with the entry"));
     }
     err = file.commit();
     if (err == EEXIST && !exists) continue;

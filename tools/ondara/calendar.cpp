@@ -47,7 +47,8 @@ Alarm read_alarm(const std::string& text) {
     alarm.offset.is_neg = 1;
     alarm.offset.days = days;
   } else {
-    usage_error("--alarm: " + text + " is neither a time HH:MM (00:00 to 23:59) nor -PnD (n days before, 1 to 366)");
+    usage_error(messages::format(
+        _("--alarm: %s is neither a time HH:MM (00:00 to 23:59) nor -PnD (n days before, 1 to 366)"), {text}));
   }
   alarm.wanted = true;
   return alarm;
@@ -91,13 +92,13 @@ std::string stable_uid(const Person& person, DateYMD day) {
 void run_calendar(CalendarArguments& a) {
   Options& o = a.options;
   o.resolve();
-  if (a.from.empty() || a.to.empty()) usage_error(a.from.empty() ? "--from: missing" : "--to: missing");
+  if (a.from.empty() || a.to.empty()) usage_error(a.from.empty() ? _("--from: missing") : _("--to: missing"));
   DayRange range = read_range(a.from, a.to);
   const Alarm alarm = read_alarm(a.alarm);
   std::vector<Person> people;
   if (a.everyone) {
     if (!a.birth.empty() || !a.person.empty() || !a.name.empty()) {
-      usage_error("--everyone: not with a birth date, --person or --name");
+      usage_error(_("--everyone: not with a birth date, --person or --name"));
     }
     people = everyone(o);
   } else {
@@ -124,7 +125,7 @@ void run_calendar(CalendarArguments& a) {
   Output out(o.out, o.archive_path());
   const auto ical_text = [](icalcomponent* component) {
     char* text = icalcomponent_as_ical_string_r(component);
-    if (text == nullptr) input_error("calendar: the calendar could not be written");
+    if (text == nullptr) input_error(_("calendar: the calendar could not be written"));
     std::string copy = text;
     std::free(text);
     return copy;
@@ -132,7 +133,7 @@ void run_calendar(CalendarArguments& a) {
   std::string head = ical_text(calendar.get());
   const std::string end = "END:VCALENDAR\r\n";
   const size_t end_at = head.rfind(end);
-  if (end_at == std::string::npos) input_error("calendar: the calendar could not be written");
+  if (end_at == std::string::npos) input_error(_("calendar: the calendar could not be written"));
   head.resize(end_at);
   out.write(head.data(), head.size());
   for (const Person& person : people) {

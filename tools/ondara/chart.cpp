@@ -34,10 +34,10 @@ std::string own_path(const char* fallback) {
 
 void run_chart(ChartArguments& a) {
   Options& o = a.options;
-  if (a.out.empty()) usage_error("--out: missing (a .png, .pcx, .pdf or .svg file)");
+  if (a.out.empty()) usage_error(_("--out: missing (a .png, .pcx, .pdf or .svg file)"));
   chart_file::Kind kind;
   if (!chart_file::kind_of(a.out, &kind)) {
-    usage_error("--out: " + a.out + ": unknown kind of file (.png, .pcx, .pdf or .svg)");
+    usage_error(messages::format(_("--out: %s: unknown kind of file (.png, .pcx, .pdf or .svg)"), {a.out}));
   }
   // The window's picture is drawn on the window programs' count; the sheet counts as the rest
   // of ondara does, and names its count.
@@ -45,7 +45,7 @@ void run_chart(ChartArguments& a) {
     o.count = kind == chart_file::Kind::pdf || kind == chart_file::Kind::svg ? "calendar" : "original";
   }
   o.resolve();
-  if (a.month.empty()) usage_error("--month: missing");
+  if (a.month.empty()) usage_error(_("--month: missing"));
   chart_file::Request r;
   r.month = read_date("--month", a.month);
   const Person person = read_person("BIRTH", a.birth, a.person, o);
@@ -82,7 +82,7 @@ void run_chart(ChartArguments& a) {
   r.count = o.day_count;
   r.settings = default_settings;
   if (!a.grid.empty() && !chart_file::read_grid(a.grid, &r.settings)) {
-    usage_error("--grid: " + a.grid + ": squared or millimetred");
+    usage_error(messages::format(_("--grid: %s: squared or millimetred"), {a.grid}));
   }
   if (!a.colours.empty()) {
     const chart_file::Outcome colours = chart_file::read_colours(a.colours, &r.settings);
@@ -98,14 +98,14 @@ void run_chart(ChartArguments& a) {
                 {"general", r.settings.general_colour, r.settings.general_grid_colour}};
   for (const auto& c : curves) {
     if (colour_code(c.curve) == colour_code(c.grid)) {
-      std::fprintf(stderr, "ondara: warning: --colours: the %s curve has its grid's colour and is hard to see on it\n",
+      std::fprintf(stderr, _("ondara: warning: --colours: the %s curve has its grid's colour and is hard to see on it\n"),
                    c.name);
     }
   }
-  if (a.scale < 1 || a.scale > 16) usage_error("--scale: " + std::to_string(a.scale) + ": 1..16");
+  if (a.scale < 1 || a.scale > 16) usage_error(messages::format(_("--scale: %s: 1..16"), {std::to_string(a.scale)}));
   if (a.paper == "a4") r.paper = Paper::a4;
   else if (a.paper == "letter") r.paper = Paper::letter;
-  else usage_error("--paper: " + a.paper + ": a4 or letter");
+  else usage_error(messages::format(_("--paper: %s: a4 or letter"), {a.paper}));
   r.scale = a.scale;
   r.replay_program = chart_file::replay_program_beside(own_path("ondara"), r.language);
   const chart_file::Outcome outcome = chart_file::write_chart(r);

@@ -67,7 +67,7 @@ bool run_chosen() {
     if (sub->parsed()) {
       run();
       // What the work printed reached standard output, or the command failed.
-      if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) input_error("cannot write to standard output");
+      if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) input_error(_("cannot write to standard output"));
       return true;
     }
   }
@@ -128,7 +128,7 @@ namespace {
 
 // An empty FILE names nothing (not the default): an error, as for any wrong value.
 const CLI::Validator kNamesAFile(
-    [](std::string& value) { return value.empty() ? std::string("an empty name names no file") : std::string(); },
+    [](std::string& value) { return value.empty() ? std::string(_("an empty name names no file")) : std::string(); },
     "", "FILE");
 
 }  // namespace
@@ -305,12 +305,12 @@ void check_name(const std::string& option, const std::string& name) {
     if (!platform::utf8_next(&p, end, &code)) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(*at));
-      usage_error(option + ": the name holds bytes that are not UTF-8 (" + hex + " at byte " +
-                  std::to_string(at - begin + 1) + ")");
+      usage_error(messages::format(_("%s: the name holds bytes that are not UTF-8 (%s at byte %s)"),
+                                   {option, hex, std::to_string(at - begin + 1)}));
     }
     if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
-      usage_error(option + ": \"" + shown_text(name) + "\" holds a control character (" +
-                  shown_text(std::string_view(at, static_cast<size_t>(p - at))) + ")");
+      usage_error(messages::format(_("%s: \"%s\" holds a control character (%s)"),
+                                   {option, shown_text(name), shown_text(std::string_view(at, static_cast<size_t>(p - at)))}));
     }
   }
 }
@@ -364,11 +364,11 @@ DayRange read_range(const std::string& from, const std::string& to) {
 
 DayRange from_birth(DayRange range, DateYMD birth) {
   if (day_number(range.last) < day_number(birth)) {
-    usage_error("--to: " + date_text(range.last) + " comes before the birth, " + date_text(birth) +
-                ": no biorhythm days");
+    usage_error(messages::format(_("--to: %s comes before the birth, %s: no biorhythm days"),
+                                 {date_text(range.last), date_text(birth)}));
   }
   if (day_number(range.first) < day_number(birth)) {
-    std::fprintf(stderr, "ondara: the days start at the birth, %s, not at %s: the days before it are no biorhythm days\n",
+    std::fprintf(stderr, _("ondara: the days start at the birth, %s, not at %s: the days before it are no biorhythm days\n"),
                  date_text(birth).c_str(), date_text(range.first).c_str());
     range.first = birth;
   }

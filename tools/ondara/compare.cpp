@@ -27,13 +27,13 @@ void run_compare(CompareArguments& a) {
   Options& o = a.options;
   o.resolve();
   const bool cosine = a.method == "cosine";
-  if (!cosine && a.method != "phase") usage_error("--method: \"" + a.method + "\" is neither phase nor cosine");
+  if (!cosine && a.method != "phase") usage_error(messages::format(_("--method: \"%s\" is neither phase nor cosine"), {a.method}));
   std::vector<std::string> births;
   for (const std::string* b : {&a.birth1, &a.birth2}) {
     if (!b->empty()) births.push_back(*b);
   }
   if (births.size() + a.persons.size() != 2) {
-    usage_error("compare: give two people: BIRTH1 BIRTH2, two --person NAME, or one of each");
+    usage_error(_("compare: give two people: BIRTH1 BIRTH2, two --person NAME, or one of each"));
   }
   const DateYMD day = a.date.empty() ? today() : read_date("--date", a.date);
   // The two people in the order the command line names them, birth dates and --person mixed.

@@ -27,19 +27,19 @@ void run_critical(CriticalArguments& a) {
   o.resolve();
   DayRange range{};
   if (a.next_option->count() > 0) {
-    if (a.next < 1) usage_error("--next: at least 1 (" + std::to_string(a.next) + " asks for no day)");
-    if (!a.to.empty()) usage_error("--to: not with --next, which looks up to 200 years ahead");
+    if (a.next < 1) usage_error(messages::format(_("--next: at least 1 (%s asks for no day)"), {std::to_string(a.next)}));
+    if (!a.to.empty()) usage_error(_("--to: not with --next, which looks up to 200 years ahead"));
     const DateYMD first = a.from.empty() ? today() : read_date("--from", a.from);
     DateYMD last{first.year + 200, first.month, first.day == 29 && first.month == 2 ? 28 : first.day};
     if (last.year > 3000) last = DateYMD{3000, 12, 31};
     range = DayRange{first, last};
   } else {
-    if (a.from.empty() || a.to.empty()) usage_error(a.from.empty() ? "--from: missing (or give --next N)" : "--to: missing (or give --next N)");
+    if (a.from.empty() || a.to.empty()) usage_error(a.from.empty() ? _("--from: missing (or give --next N)") : _("--to: missing (or give --next N)"));
     range = read_range(a.from, a.to);
   }
   std::vector<Person> people;
   if (a.everyone) {
-    if (!a.birth.empty() || !a.person.empty()) usage_error("--everyone: not with a birth date or --person");
+    if (!a.birth.empty() || !a.person.empty()) usage_error(_("--everyone: not with a birth date or --person"));
     people = everyone(o);
   } else {
     people.push_back(read_person("BIRTH", a.birth, a.person, o));
@@ -93,9 +93,16 @@ void run_critical(CriticalArguments& a) {
     });
     if (a.next != 0 && found < static_cast<size_t>(a.next)) {
       const bool at_end = range.last.year == 3000 && range.last.month == 12 && range.last.day == 31;
-      std::fprintf(stderr, "ondara: critical --next %d%s: found %zu, up to %s, %s\n", a.next,
-                   p.name.empty() ? "" : (" for " + shown_text(p.name)).c_str(), found, date_text(range.last).c_str(),
-                   at_end ? "the last day the program counts (31-12-3000)" : "200 years on, where the search ends");
+      const std::string where = at_end ? _("the last day the program counts (31-12-3000)")
+                                       : _("200 years on, where the search ends");
+      const std::string said =
+          p.name.empty()
+              ? messages::format(_("ondara: critical --next %s: found %s, up to %s, %s\n"),
+                                 {std::to_string(a.next), std::to_string(found), date_text(range.last), where})
+              : messages::format(_("ondara: critical --next %s for %s: found %s, up to %s, %s\n"),
+                                 {std::to_string(a.next), shown_text(p.name), std::to_string(found),
+                                  date_text(range.last), where});
+      std::fputs(said.c_str(), stderr);
     }
   }
   report.finish();

@@ -14,6 +14,7 @@
 #include "archive/names.h"
 #include "platform/graphics/cp437.h"
 #include "platform/graphics/utf8.h"
+#include "platform/hosts/messages.h"
 
 namespace ondara_cli {
 
@@ -192,10 +193,13 @@ std::vector<ArchiveLine> read_archive(const std::string& path, bool* reached_lim
   ArchiveFile file;
   const ArchiveOpen opened = file.open(path.c_str());
   if (opened == ArchiveOpen::missing) {
-    input_error("--archive: cannot read the names archive " + path +
-                (access(path.c_str(), F_OK) != 0 ? " (none there yet: ondara archive add \"Name,dd-mm-yyyy\" makes it)" : ""));
+    input_error(messages::format(access(path.c_str(), F_OK) != 0
+                                     ? _("--archive: cannot read the names archive %s (none there yet: ondara archive "
+                                         "add \"Name,dd-mm-yyyy\" makes it)")
+                                     : _("--archive: cannot read the names archive %s"),
+                                 {path}));
   }
-  if (opened == ArchiveOpen::not_a_file) input_error("--archive: " + path + " is not a regular file");
+  if (opened == ArchiveOpen::not_a_file) input_error(messages::format(_("--archive: %s is not a regular file"), {path}));
 
   std::vector<ArchiveLine> lines;
   std::vector<std::string> kept;  // each line's characters as the program keeps them
@@ -226,13 +230,13 @@ std::vector<ArchiveLine> read_archive(const std::string& path, bool* reached_lim
 
 const char* outcome_text(LineOutcome outcome) {
   switch (outcome) {
-    case LineOutcome::taken: return "taken";
-    case LineOutcome::no_name: return "a date without a name and comma";
-    case LineOutcome::no_date: return "no date";
-    case LineOutcome::wrong_date: return "wrong date";
-    case LineOutcome::cut: return "longer than 30 characters: the 30 kept are no entry";
-    case LineOutcome::repeat: return "the same as an earlier line";
-    case LineOutcome::past_30: return "over 30: the list is full, the line is not read";
+    case LineOutcome::taken: return N_("taken");
+    case LineOutcome::no_name: return N_("a date without a name and comma");
+    case LineOutcome::no_date: return N_("no date");
+    case LineOutcome::wrong_date: return N_("wrong date");
+    case LineOutcome::cut: return N_("longer than 30 characters: the 30 kept are no entry");
+    case LineOutcome::repeat: return N_("the same as an earlier line");
+    case LineOutcome::past_30: return N_("over 30: the list is full, the line is not read");
   }
   return "";
 }
@@ -368,12 +372,13 @@ Person find_person(const std::string& name, const Options& options) {
   if (exact.empty()) exact = caseless;
   if (exact.size() == 1) return exact[0];
   if (exact.size() > 1) {
-    input_error("--person: \"" + name + "\" is more than one person in " + path + ": " + listing(exact) +
-                " (name the entry: --person \"NAME,DATE\")");
+    input_error(messages::format(_("--person: \"%s\" is more than one person in %s: %s (name the entry: --person "
+                                   "\"NAME,DATE\")"),
+                                 {name, path, listing(exact)}));
   }
-  input_error("--person: no \"" + name + "\" in " + path +
-              (near.empty() ? std::string(" (ondara archive list shows the names)")
-                            : "; near: " + listing(near)));
+  input_error(near.empty() ? messages::format(_("--person: no \"%s\" in %s (ondara archive list shows the names)"),
+                                              {name, path})
+                           : messages::format(_("--person: no \"%s\" in %s; near: %s"), {name, path, listing(near)}));
 }
 
 std::vector<Person> everyone(const Options& options) {
@@ -390,12 +395,16 @@ std::vector<Person> everyone(const Options& options) {
     for (const ArchiveLine& line : lines) n += line.outcome == reason;
     if (n == 0) continue;
     total += n;
-    why += std::string(why.empty() ? "" : "; ") + std::to_string(n) + " " + outcome_text(reason);
+    why += std::string(why.empty() ? "" : "; ") + std::to_string(n) + " " + _(outcome_text(reason));
   }
-  if (limit) why += std::string(why.empty() ? "" : "; ") + "the file past its first megabyte not read";
+  if (limit) why += std::string(why.empty() ? "" : "; ") + _("the file past its first megabyte not read");
   if (!why.empty()) {
-    std::fprintf(stderr, "ondara: warning: %s: %d %s left out as the archive dialog leaves them out: %s\n",
-                 shown_text(path).c_str(), total, total == 1 ? "line" : "lines", why.c_str());
+    std::fputs(messages::format(NP_("ondara: warning: %s: %s line left out as the archive dialog leaves it out: %s\n",
+                                    "ondara: warning: %s: %s lines left out as the archive dialog leaves them out: %s\n",
+                                    static_cast<unsigned long>(total)),
+                                {shown_text(path), std::to_string(total), why})
+                   .c_str(),
+               stderr);
   }
   // One person once, however the lines write the name and the date.
   std::vector<Person> once;
@@ -414,7 +423,7 @@ std::vector<Person> everyone(const Options& options) {
       }
     }
     if (count > 1) {
-      std::fprintf(stderr, "ondara: warning: %s: lines %s are one person, %s, %s: listed once\n", shown_text(path).c_str(),
+      std::fprintf(stderr, _("ondara: warning: %s: lines %s are one person, %s, %s: listed once\n"), shown_text(path).c_str(),
                    numbers.c_str(), shown_text(name_key(p.name)).c_str(), date_text(p.birth).c_str());
     }
   }

@@ -39,7 +39,8 @@ extern NameList name_list;
 // regular file; *reached_limit (when not null) tells whether the data ended at the read limit.
 std::vector<ArchiveLine> read_archive(const std::string& path, bool* reached_limit = nullptr);
 
-// Why an outcome other than taken leaves a line out, in a few words.
+// Why an outcome other than taken leaves a line out, in a few words (English, marked for the
+// catalogues: looked up with _() or in_language()).
 const char* outcome_text(LineOutcome outcome);
 
 // The kept characters of a line as the file writes them, for the outputs that carry any

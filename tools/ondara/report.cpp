@@ -20,8 +20,8 @@ namespace ondara_cli {
 namespace {
 
 [[noreturn]] void cannot_write(const std::string& path, int err) {
-  if (err == EISDIR) input_error("--out: " + path + " is a folder");
-  input_error("--out: cannot write " + path + ": " + platform::whole_file_error(err));
+  if (err == EISDIR) input_error(messages::format(_("--out: %s is a folder"), {path}));
+  input_error(messages::format(_("--out: cannot write %s: %s"), {path, platform::whole_file_error(err)}));
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ Output::Output(const std::string& path, const std::string& keep)
   struct stat out{}, kept{};
   if (!keep.empty() && ::stat(path.c_str(), &out) == 0 && ::stat(keep.c_str(), &kept) == 0 &&
       out.st_dev == kept.st_dev && out.st_ino == kept.st_ino) {
-    input_error("--out: " + path + " is the names archive being read; it is left as it is");
+    input_error(messages::format(_("--out: %s is the names archive being read; it is left as it is"), {path}));
   }
   if (const int err = file_.open(path, true)) cannot_write(path, err);
 }
@@ -64,7 +64,7 @@ void Output::flush() {
 void Output::commit() {
   if (to_stdout_) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout) || failed_) {
-      input_error("cannot write to standard output: " + std::string(std::strerror(errno)));
+      input_error(messages::format(_("cannot write to standard output: %s"), {std::strerror(errno)}));
     }
     return;
   }
@@ -216,7 +216,7 @@ void Report::columns(std::vector<Column> columns) {
     widths_.assign(columns_.size(), 0);
     for (size_t i = 0; i < columns_.size(); ++i) widths_[i] = width(columns_[i].label);
     spill_.reset(std::tmpfile());
-    if (!spill_) input_error(std::string("cannot make a temporary file for the text format: ") + std::strerror(errno));
+    if (!spill_) input_error(messages::format(_("cannot make a temporary file for the text format: %s"), {std::strerror(errno)}));
   }
 }
 
@@ -442,7 +442,8 @@ void Report::finish() {
         }
       }
       if (spill_failed_ || std::ferror(spill)) {
-        input_error("cannot keep the rows of the text format in a temporary file: " + std::string(std::strerror(errno)));
+        input_error(messages::format(_("cannot keep the rows of the text format in a temporary file: %s"),
+                                     {std::strerror(errno)}));
       }
     }
     out_.write(text.data(), text.size());

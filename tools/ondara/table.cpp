@@ -218,15 +218,15 @@ void run_table(TableArguments& a) {
   o.resolve();
   DayRange range{};
   if (!a.month.empty()) {
-    if (!a.from.empty() || !a.to.empty()) usage_error("--month: give either --month or --from and --to");
+    if (!a.from.empty() || !a.to.empty()) usage_error(_("--month: give either --month or --from and --to"));
     const DateYMD m = read_date("--month", a.month);
     range = DayRange{DateYMD{m.year, m.month, 1}, DateYMD{m.year, m.month, days_in_month(m)}};
   } else if (!a.from.empty() && !a.to.empty()) {
     range = read_range(a.from, a.to);
   } else {
-    usage_error(a.from.empty() && a.to.empty() ? "table: give --month DATE, or --from DATE and --to DATE"
-                                               : (a.from.empty() ? "--from: missing beside --to"
-                                                                 : "--to: missing beside --from"));
+    usage_error(a.from.empty() && a.to.empty() ? _("table: give --month DATE, or --from DATE and --to DATE")
+                                               : (a.from.empty() ? _("--from: missing beside --to")
+                                                                 : _("--to: missing beside --from")));
   }
   const Person person = read_person("BIRTH", a.birth, a.person, o);
   range = from_birth(range, person.birth);

@@ -31,7 +31,7 @@ struct Row {
 void run_today(TodayArguments& a) {
   Options& o = a.options;
   o.resolve();
-  if (a.sort != "mean" && a.sort != "name") usage_error("--sort: \"" + a.sort + "\" is neither mean nor name");
+  if (a.sort != "mean" && a.sort != "name") usage_error(messages::format(_("--sort: \"%s\" is neither mean nor name"), {a.sort}));
   const DateYMD day = a.date.empty() ? today() : read_date("--date", a.date);
   std::vector<Row> rows;
   for (const Person& p : everyone(o)) {

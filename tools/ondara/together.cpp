@@ -43,10 +43,10 @@ struct TogetherArguments {
 void run_together(TogetherArguments& a) {
   Options& o = a.options;
   o.resolve();
-  if (a.from.empty() || a.to.empty()) usage_error(a.from.empty() ? "--from: missing" : "--to: missing");
+  if (a.from.empty() || a.to.empty()) usage_error(a.from.empty() ? _("--from: missing") : _("--to: missing"));
   const DayRange range = read_range(a.from, a.to);
   std::vector<Person> people;
-  if (a.everyone == !a.people.empty()) usage_error("together: give either --people \"NAME;NAME;...\" or --everyone");
+  if (a.everyone == !a.people.empty()) usage_error(_("together: give either --people \"NAME;NAME;...\" or --everyone"));
   if (a.everyone) {
     people = everyone(o);
   } else {
@@ -58,11 +58,12 @@ void run_together(TogetherArguments& a) {
       if (!name.empty()) people.push_back(find_person(name, o));
       start = end + 1;
     }
-    if (people.empty()) usage_error("--people: no names in \"" + a.people + "\"");
+    if (people.empty()) usage_error(messages::format(_("--people: no names in \"%s\""), {a.people}));
   }
   const int wanted = a.min == 0 ? static_cast<int>(people.size()) : a.min;
   if (a.min < 0 || wanted > static_cast<int>(people.size())) {
-    usage_error("--min: " + std::to_string(a.min) + " is not 1 to the " + std::to_string(people.size()) + " people chosen");
+    usage_error(messages::format(_("--min: %s is not 1 to the %s people chosen"),
+                                 {std::to_string(a.min), std::to_string(people.size())}));
   }
 
   Output out(o.out, o.archive_path());
@@ -143,8 +144,12 @@ void run_together(TogetherArguments& a) {
   }
   report.finish();
   if (rows == 0) {
-    std::fprintf(stderr, "ondara: together: no good day for %d of the %zu and no day on which two or more are critical, "
-                 "from %s to %s\n", wanted, people.size(), date_text(range.first).c_str(), date_text(range.last).c_str());
+    std::fputs(messages::format(_("ondara: together: no good day for %s of the %s and no day on which two or more "
+                                  "are critical, from %s to %s\n"),
+                                {std::to_string(wanted), std::to_string(people.size()), date_text(range.first),
+                                 date_text(range.last)})
+                   .c_str(),
+               stderr);
   }
 }
 
