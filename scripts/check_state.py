@@ -16,6 +16,9 @@ Left out as other projects' own: objects of the standard library, CLI11 and nloh
 them), and what the compiler adds of its own (DW.ref.* personality references, the sanitizers'
 and coverage records).
 
+A file argument may be a list of files separated by ";" (as CMake hands over the objects of
+an object library).
+
 --allow NAME lets the one object of that (demangled) name pass, for the few that must be the
 process's own by nature: the binding of the machine the platform's calls act on, and what a
 signal handler reads. An allowed name that no file defines is a fault too (status 1), so that
@@ -99,7 +102,8 @@ def main(argv):
             allowed.add(args[1])
             args = args[2:]
         else:
-            paths.append(args[0])
+            # A CMake list of files (an object library's objects) is one argument: a;b;c.
+            paths.extend(part for part in args[0].split(";") if part)
             args = args[1:]
     if not paths:
         fail("usage: check_state.py [--allow NAME]... LIBRARY_OR_OBJECT...")

@@ -158,7 +158,7 @@ static_assert(std::endian::native == std::endian::little, "row masks assume litt
 // A size-1 horizontal glyph whose whole cell lies inside the clip: eight pixels a row at once.
 void blit_glyph(const uint8_t* rows, int64_t x, int64_t y, uint8_t colour) {
   const uint64_t fill = uint64_t(0x0101010101010101) * colour;
-  uint8_t* dst = platform::frame_pixels() + y * platform::kFrameWidth + x;
+  uint8_t* dst = frame_memory() + y * platform::kFrameWidth + x;
   for (int r = 0; r < 8; ++r, dst += platform::kFrameWidth) {
     const uint64_t m = kRowMasks.mask[rows[r]];
     if (!m) continue;
@@ -308,7 +308,7 @@ void draw_stroked_text(const Clip& clip, const Scaled& s, const Placement& p, co
       const int64_t ay = p.vertical ? p.y0 + p.span - pen : p.y0;
       if (ax + picture->x0 >= clip.x0 && ax + picture->x1 <= clip.x1 &&
           ay + picture->y0 >= clip.y0 && ay + picture->y1 <= clip.y1) {
-        uint8_t* const frame = platform::frame_pixels();  // wholly inside: no cutting
+        uint8_t* const frame = frame_memory();  // wholly inside: no cutting
         for (const GlyphRun& r : picture->runs) {
           uint8_t* const row = frame + (ay + r.dy) * platform::kFrameWidth + ax;
           for (int32_t x = r.dx0; x <= r.dx1; ++x) row[x] = colour;

@@ -163,6 +163,12 @@ TEST(check_state, reads_the_members_of_a_static_library) {
             std::string::npos)
       << text;
   EXPECT_EQ(text.find("clean.o: writable"), std::string::npos) << text;
+  // The objects of an object library, as CMake lists them: one argument, split at ";".
+  const auto [listed_status, listed] = check("'" + clean + ";" + faulty + "'");
+  EXPECT_EQ(listed_status, 1) << listed;
+  EXPECT_NE(listed.find(faulty + ": writable object redraw_requested (.bss)"), std::string::npos)
+      << listed;
+  EXPECT_EQ(check("'" + clean + ";'").first, 0) << "an empty part is no file";
 }
 
 TEST(check_state, a_file_it_cannot_read_is_status_2) {

@@ -25,7 +25,7 @@ constexpr int kW = kFrameWidth;
 constexpr int kH = kFrameHeight;
 constexpr int64_t kMaxRadius = int64_t(1) << 24;  // larger radii are treated as this
 
-uint8_t* row_of(int64_t y) { return frame_pixels() + y * kW; }
+uint8_t* row_of(int64_t y) { return frame_memory() + y * kW; }
 
 // Floor of a / b for b > 0.
 int64_t floor_div(i128 a, i128 b) {
@@ -347,7 +347,7 @@ void solid_thin_line_inside(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint
   }
   const int64_t du = u2 - u1, two_du = 2 * du, step = 2 * (v2 - v1);
   const int64_t along = along_x ? 1 : kW, across = along_x ? kW : 1;
-  uint8_t* p = frame_pixels() + (along_x ? v1 * kW + u1 : u1 * kW + v1);
+  uint8_t* p = frame_memory() + (along_x ? v1 * kW + u1 : u1 * kW + v1);
   // rem stays in 0 .. 2 du - 1; with v rising it can only pass the top, with v falling only
   // the bottom, so each pixel costs one compare and a select.
   int64_t rem = du;
@@ -375,7 +375,7 @@ void solid_thin_line_inside(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint
 // A solid thin slanted line that the clip cuts: the commonest slanted line, kept small.
 void solid_thin_line_clipped(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
                              uint8_t colour) {
-  uint8_t* const frame = frame_pixels();
+  uint8_t* const frame = frame_memory();
   walk_line(clip, x1, y1, x2, y2, [frame, &clip, colour](int64_t x, int64_t y, int64_t) {
     if (inside(clip, x, y)) frame[y * kW + x] = colour;
   });
@@ -386,7 +386,7 @@ void solid_thin_line_clipped(const Clip& clip, int64_t x1, int64_t y1, int64_t x
 void patterned_or_thick_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
                              uint8_t colour, uint16_t pattern, bool thick) {
   const bool x_major = (x2 > x1 ? x2 - x1 : x1 - x2) >= (y2 > y1 ? y2 - y1 : y1 - y2);
-  uint8_t* const frame = frame_pixels();
+  uint8_t* const frame = frame_memory();
   auto put = [&](int64_t x, int64_t y) {
     if (inside(clip, x, y)) frame[y * kW + x] = colour;
   };
@@ -440,7 +440,7 @@ void fill_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2)
     if (x1 < clip.x0 || x1 > clip.x1) return;
     const int64_t y0 = std::max<int64_t>(std::min(y1, y2), clip.y0);
     const int64_t y_end = std::min<int64_t>(std::max(y1, y2), clip.y1);
-    uint8_t* p = frame_pixels() + x1;
+    uint8_t* p = frame_memory() + x1;
     for (int64_t y = y0; y <= y_end; ++y) {
       p[y * kW] = fill_colour_at(static_cast<int>(x1), static_cast<int>(y));
     }
@@ -454,7 +454,6 @@ void fill_line(const Clip& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2)
 }  // namespace platform::gfx
 
 using namespace platform::gfx;
-using platform::frame_pixels;
 using platform::touch_display;
 
 namespace {

@@ -35,6 +35,8 @@ namespace platform::gfx {
 // The bound machine's graphics state and what its library keeps (machine.h).
 inline GraphicsState& graphics_state() { return machine().graphics; }
 inline GraphicsKept& graphics_kept() { return machine().graphics_kept; }
+// The bound machine's frame (frame_pixels(), reached without a call for the drawing loops).
+inline uint8_t* frame_memory() { return machine().display.pixels; }
 
 // The data of stroked font 1..3 when it is registered, else null.
 const BgiFontData* stroked_font(int number);
