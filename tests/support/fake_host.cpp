@@ -2,28 +2,32 @@
 #include "tests/support/fake_host.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "platform/host.h"
+#include "platform/machine.h"
 
 namespace fake_host {
-bool fail_display = false;
-bool refuse_register = false;
-const char* fail_reason = "no display";
-int display_opens = 0;
-int display_closes = 0;
+
+Settings& settings() {
+  std::shared_ptr<void>& part = platform::machine().host;
+  if (!part) part = std::make_shared<Settings>();
+  return *static_cast<Settings*>(part.get());
+}
+
 }  // namespace fake_host
 
 namespace host {
 
 bool open_display(char* reason, size_t reason_size) {
-  if (fake_host::fail_display) {
-    std::snprintf(reason, reason_size, "%s", fake_host::fail_reason);
+  if (fake_host::settings().fail_display) {
+    std::snprintf(reason, reason_size, "%s", fake_host::settings().fail_reason);
     return false;
   }
-  ++fake_host::display_opens;
+  ++fake_host::settings().display_opens;
   return true;
 }
-void close_display() { ++fake_host::display_closes; }
+void close_display() { ++fake_host::settings().display_closes; }
 void poll() {}
 void delay(unsigned) {}
 uint64_t now_ms() { return 0; }
@@ -36,7 +40,7 @@ void today(int* day, int* month, int* year) {
 void console_write(const char*) {}
 int console_wait_key() { return -1; }
 bool may_alloc_block() { return true; }
-bool may_register_graphics() { return !fake_host::refuse_register; }
+bool may_register_graphics() { return !fake_host::settings().refuse_register; }
 bool mouse_driver_present() { return true; }
 
 }  // namespace host

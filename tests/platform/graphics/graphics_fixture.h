@@ -16,8 +16,8 @@ using test_support::px;
 
 // Registers the driver and the three fonts and enters graphics mode: every test's first step.
 inline void enter_graphics() {
-  fake_host::fail_display = false;
-  fake_host::refuse_register = false;
+  fake_host::settings().fail_display = false;
+  fake_host::settings().refuse_register = false;
   ASSERT_GE(registerbgidriver(&EGAVGA_driver), 0);
   ASSERT_EQ(registerbgifont(&triplex_font), 1);
   ASSERT_EQ(registerbgifont(&small_font), 2);

@@ -21,7 +21,7 @@ TEST(registerbgifont, returns_the_font_numbers) {
 }
 
 TEST(registerbgidriver, fails_when_the_host_refuses) {
-  fake_host::refuse_register = true;
+  fake_host::settings().refuse_register = true;
   EXPECT_LT(registerbgidriver(&EGAVGA_driver), 0);
   EXPECT_LT(registerbgifont(&triplex_font), 0);
   EXPECT_LT(registerbgifont(&small_font), 0);
@@ -38,13 +38,13 @@ TEST(initgraph, fails_without_a_registered_driver) {
   int driver = VGA, mode = VGAHI;
   initgraph(&driver, &mode, "");
   EXPECT_NE(graphresult(), grOk);
-  EXPECT_EQ(fake_host::display_opens, 0);
+  EXPECT_EQ(fake_host::settings().display_opens, 0);
 }
 
 TEST(initgraph, reports_the_host_reason_when_the_display_cannot_open) {
   ASSERT_GE(registerbgidriver(&EGAVGA_driver), 0);
-  fake_host::fail_display = true;
-  fake_host::fail_reason = "no X server";
+  fake_host::settings().fail_display = true;
+  fake_host::settings().fail_reason = "no X server";
   int driver = VGA, mode = VGAHI;
   initgraph(&driver, &mode, "");
   const int code = graphresult();
@@ -63,7 +63,7 @@ TEST(initgraph, rejects_other_drivers_and_modes) {
     initgraph(&driver, &mode, "");
     EXPECT_LT(graphresult(), 0) << c.driver << " " << c.mode;
   }
-  EXPECT_EQ(fake_host::display_opens, 0);
+  EXPECT_EQ(fake_host::settings().display_opens, 0);
 }
 
 TEST(initgraph, clears_the_frame_and_sets_the_defaults) {
@@ -110,10 +110,10 @@ TEST(closegraph, leaves_the_frame_and_a_later_restorecrtmode_does_nothing) {
   initgraph(&driver, &mode, "");
   putpixel(5, 5, 12);
   closegraph();
-  EXPECT_EQ(fake_host::display_closes, 1);
+  EXPECT_EQ(fake_host::settings().display_closes, 1);
   EXPECT_EQ(px(5, 5), 12);  // light red stays in the frame
   restorecrtmode();
-  EXPECT_EQ(fake_host::display_closes, 1);
+  EXPECT_EQ(fake_host::settings().display_closes, 1);
   putpixel(6, 6, 12);  // out of graphics mode nothing is drawn
   EXPECT_EQ(px(6, 6), 0);
 }
