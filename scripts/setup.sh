@@ -17,13 +17,13 @@ run_packages=(
   libcli11-dev libcairo2-dev gettext po4a
 )
 # The rest of make test: the command line's libraries, the tests and benchmarks, their X
-# server and readers (Pillow reads the web page's PNG download), the fuzzers' compiler, the
-# browser build and its browser, the print queue, the Debian package's tools, the style and
-# static checks.
+# server and readers (Pillow reads the web page's PNG download), weston for the window under
+# Wayland (with weston-screenshooter), the fuzzers' compiler, the browser build and its
+# browser, the print queue, the Debian package's tools, the style and static checks.
 test_packages=(
   git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xdotool x11-utils x11-apps xauth
+  xvfb xdotool x11-utils x11-apps xauth weston
   clang libclang-rt-14-dev clang-tidy clang-format
   python3 desktop-file-utils locales man-db dbus python3-dbus python3-gi acl
   emscripten chromium
