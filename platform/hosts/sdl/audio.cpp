@@ -76,10 +76,15 @@ void square_wave(int16_t* out, int samples, unsigned frequency, int sample_rate,
 
 bool sdl_audio_open() { return audio.device != 0; }
 
-bool sound_card_present() {
+bool sound_card_present() { return playback_device_in("/dev/snd"); }
+
+bool playback_device_in(const char* folder) {
+  // A folder that cannot be read (or read to its end) has no card that can be played on;
+  // the iterator steps with an error code, since its plain ++ throws on a failed read.
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec)) {
-    const std::string name = entry.path().filename().string();
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
     if (name.rfind("pcmC", 0) == 0 && name.back() == 'p') return true;
   }
   return false;

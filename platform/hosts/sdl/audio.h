@@ -18,6 +18,9 @@ bool sdl_audio_open();
 
 // Whether the machine has a sound card to play on (a playback device under /dev/snd).
 bool sound_card_present();
+// Whether the folder holds an ALSA playback device (pcmC<card>D<device>p); false when it
+// cannot be read.
+bool playback_device_in(const char* folder);
 
 // Where a PipeWire server listens: PIPEWIRE_REMOTE (an absolute path, or a name, by default
 // "pipewire-0") in PIPEWIRE_RUNTIME_DIR, else XDG_RUNTIME_DIR; "" without either folder.

@@ -116,6 +116,28 @@ TEST(tone, without_a_sound_card_writes_nothing_on_the_terminal) {
   platform::sdl_shutdown();
 }
 
+TEST(playback_device_in, a_card_counts_only_with_a_playback_device) {
+  struct Case {
+    std::vector<const char*> files;
+    bool card;
+  };
+  const Case cases[] = {
+      {{"pcmC0D0p", "pcmC0D0c", "controlC0", "timer"}, true},
+      {{"pcmC1D3p"}, true},
+      {{"pcmC0D0c", "controlC0", "seq", "timer"}, false},  // capture alone
+      {{"controlC0"}, false},
+      {{}, false},
+  };
+  for (const Case& c : cases) {
+    char top[] = "/tmp/ondara_snd_XXXXXX";
+    ASSERT_NE(mkdtemp(top), nullptr);
+    for (const char* f : c.files) std::fclose(std::fopen((std::string(top) + "/" + f).c_str(), "w"));
+    EXPECT_EQ(platform::playback_device_in(top), c.card) << c.files.size() << " files";
+    std::filesystem::remove_all(top);
+  }
+  EXPECT_FALSE(platform::playback_device_in("/nonexistent/snd"));
+}
+
 TEST(sound_server_drivers, try_pipewire_only_where_its_socket_is) {
   // A folder with a listening socket, a plain file and nothing under the names asked for.
   char top[] = "/tmp/ondara_servers_XXXXXX";
