@@ -298,8 +298,8 @@ TEST(replay, a_signal_leaves_no_temporary_folder_behind) {
 TEST(replay, the_documentations_pictures_are_what_their_scripts_make) {
   const fs::path source = ONDARA_SOURCE_DIR;
   const std::string convert = fs::exists("/usr/bin/convert") ? "/usr/bin/convert" : "convert";
-  auto pixels = [&](const fs::path& png) {
-    const fs::path raw = png.string() + ".rgb";
+  // The decoded pixels go into the run's own folder, never beside the kept picture.
+  auto pixels = [&](const fs::path& png, const fs::path& raw) {
     EXPECT_EQ(std::system((convert + " '" + png.string() + "' -depth 8 rgb:'" + raw.string() + "'").c_str()), 0);
     return read_file(raw);
   };
@@ -316,9 +316,9 @@ TEST(replay, the_documentations_pictures_are_what_their_scripts_make) {
     ASSERT_GT(kept.size(), 25u) << name;
     EXPECT_EQ(int{static_cast<uint8_t>(kept[24])}, 4) << name << ": bit depth";
     EXPECT_EQ(int{static_cast<uint8_t>(kept[25])}, 3) << name << ": colour type (palette)";
-    const std::string made = pixels(dir / picture);
+    const std::string made = pixels(dir / picture, dir / "made.rgb");
     EXPECT_EQ(made.size(), 640u * 480 * 3) << name;
-    EXPECT_TRUE(made == pixels(source / picture)) << name << ": run " << script << " from the top of the tree again";
+    EXPECT_TRUE(made == pixels(source / picture, dir / "kept.rgb")) << name << ": run " << script << " from the top of the tree again";
     fs::remove_all(dir);
   }
 }
