@@ -120,8 +120,9 @@ void archive_controls(const EditionTexts& texts, std::vector<Control>* out) {
   out->push_back({"close", "", {304, 204, 315, 215}});
 }
 
-// The setup dialog's: each switch's two choices, the two grid colour columns, the curve colour
-// matrix, Exit and Save, named by the dialog's own texts and marked by the draft's choices.
+// The setup dialog's, top to bottom in each column: each switch's two choices, the curve
+// colour matrix, the two grid colour columns, Exit and Save, named by the dialog's own texts
+// and marked by the draft's choices.
 void setup_controls(const EditionTexts& texts, std::vector<Control>* out) {
   const Settings& draft = program->settings_draft;
   const int16_t switches[4] = {draft.grid_style, draft.print_target, draft.music, draft.archive_source};
@@ -136,24 +137,6 @@ void setup_controls(const EditionTexts& texts, std::vector<Control>* out) {
     out->push_back({switch_ids[i][1], group + texts.setup_texts[3 * i + 2].text,
                     {121, static_cast<int16_t>(switch_split[i] + 1), 217, switch_bottom[i]},
                     switches[i] == 0 ? 1 : 0});
-  }
-  // The grid colour columns: R, G, B and L, as the dialog's circles show them (one red circle
-  // among R, G and B: G for rgb 2 or 3, B for 1, else R).
-  static constexpr int16_t grid_top[2][4] = {{250, 265, 280, 296}, {319, 336, 350, 365}};
-  static constexpr int16_t grid_bottom[2][4] = {{260, 275, 289, 309}, {329, 344, 360, 377}};
-  static constexpr const char* grid_ids[2][4] = {{"grid0-r", "grid0-g", "grid0-b", "grid0-l"},
-                                                 {"grid1-r", "grid1-g", "grid1-b", "grid1-l"}};
-  const ColourChoice grids[2] = {draft.biorhythm_grid_colour, draft.general_grid_colour};
-  const VerticalText* grid_names[2] = {&texts.monthly_grid_text, &texts.general_grid_text};
-  for (int g = 0; g < 2; ++g) {
-    const int rgb = grids[g].rgb;
-    const int red_circle = rgb == 2 || rgb == 3 ? 1 : rgb == 1 ? 2 : 0;
-    const std::string group = std::string(texts.grids_text.text) + " " + grid_names[g]->text + ": ";
-    for (int c = 0; c < 4; ++c) {
-      const int chosen = c < 3 ? (c == red_circle ? 1 : 0) : (grids[g].light != 0 ? 1 : 0);
-      out->push_back({grid_ids[g][c], group + texts.setup_texts[18 + 4 * g + c].text,
-                      {302, grid_top[g][c], 359, grid_bottom[g][c]}, chosen});
-    }
   }
   // The matrix: a row a curve, the columns named by the dialog's "R  G  B  L"; the dot of a
   // curve stands in the column of its rgb (R 4, G 2, B 1 or 0).
@@ -183,6 +166,24 @@ void setup_controls(const EditionTexts& texts, std::vector<Control>* out) {
                       {cell_left[c], static_cast<int16_t>(181 + 15 * r), static_cast<int16_t>(cell_left[c] + 13),
                        static_cast<int16_t>(194 + 15 * r)},
                       chosen});
+    }
+  }
+  // The grid colour columns: R, G, B and L, as the dialog's circles show them (one red circle
+  // among R, G and B: G for rgb 2 or 3, B for 1, else R).
+  static constexpr int16_t grid_top[2][4] = {{250, 265, 280, 296}, {319, 336, 350, 365}};
+  static constexpr int16_t grid_bottom[2][4] = {{260, 275, 289, 309}, {329, 344, 360, 377}};
+  static constexpr const char* grid_ids[2][4] = {{"grid0-r", "grid0-g", "grid0-b", "grid0-l"},
+                                                 {"grid1-r", "grid1-g", "grid1-b", "grid1-l"}};
+  const ColourChoice grids[2] = {draft.biorhythm_grid_colour, draft.general_grid_colour};
+  const VerticalText* grid_names[2] = {&texts.monthly_grid_text, &texts.general_grid_text};
+  for (int g = 0; g < 2; ++g) {
+    const int rgb = grids[g].rgb;
+    const int red_circle = rgb == 2 || rgb == 3 ? 1 : rgb == 1 ? 2 : 0;
+    const std::string group = std::string(texts.grids_text.text) + " " + grid_names[g]->text + ": ";
+    for (int c = 0; c < 4; ++c) {
+      const int chosen = c < 3 ? (c == red_circle ? 1 : 0) : (grids[g].light != 0 ? 1 : 0);
+      out->push_back({grid_ids[g][c], group + texts.setup_texts[18 + 4 * g + c].text,
+                      {302, grid_top[g][c], 359, grid_bottom[g][c]}, chosen});
     }
   }
   out->push_back({"setup-exit", texts.setup_exit_label, {135, 390, 205, 410}});
