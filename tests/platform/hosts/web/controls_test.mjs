@@ -5,8 +5,9 @@
 // - a whole session by the keyboard alone: Tab to OK, DATA, a person, the forecast field and
 //   its Enter, Draw, >> (once, then held: the months step on as under a held button), SetUp
 //   (a choice, Exit!) and back, Exit!; each button named with the edition's texts, shown only
-//   on its screen, the focus following from screen to screen; Enter on a button never reaches
-//   the program (a waiting Enter would close the archive and setup dialogs at once);
+//   on its screen, the focus following from screen to screen, the pointer going through them
+//   to the canvas; Enter on a button never reaches the program (a waiting Enter would close
+//   the archive and setup dialogs at once);
 // - axe-core finds no violation on the main screen and in both dialogs;
 // - the focus ring: at every point around a focused button (and the focused canvas) at least
 //   2 CSS pixels of the ring differ from what lay there by 3:1 or more (WCAG 2.4.13's measure);
@@ -28,9 +29,9 @@ const fail = (message) => { console.log(`FAIL ${message}`); ++failures; };
 // The buttons' names on the main screen and in the setup dialog, as each edition's screen
 // shows them.
 const names = {
-  en: { main: ['DATA', 'Prevision', 'Draw', '<<', '>>', 'SetUp', 'Exit!'], ok: 'OK', entry: 'Data [Name,]dd-mm-aaaa',
+  en: { main: ['DATA', 'Prevision', 'Draw', '<<', '>>', 'SetUp', 'Exit!'], back: 'one month back', ok: 'OK', entry: 'Data [Name,]dd-mm-aaaa',
         close: 'Close', backdrop: ['Backdrop: squared', 'Backdrop: millimetred'], setup: ['Exit!', 'Save!'] },
-  it: { main: ['DATI', 'Previsione', 'Traccia', '<<', '>>', 'SetUp', 'Esci!'], ok: 'OK', entry: 'Dati [Nome,]gg-mm-aaaa',
+  it: { main: ['DATI', 'Previsione', 'Traccia', '<<', '>>', 'SetUp', 'Esci!'], back: 'un mese indietro', ok: 'OK', entry: 'Dati [Nome,]gg-mm-aaaa',
         close: 'Chiudi', backdrop: ['Sfondo: grigliatura', 'Sfondo: millimetrata'], setup: ['Esci!', 'Salva'] },
 }[o.edition];
 
@@ -49,7 +50,7 @@ function serve(root) {
 
 const state = (page) => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._ondara_page_state())));
 const buttons = (page) => page.evaluate(() => Array.from(document.querySelectorAll('#controls button'))
-  .map((b) => ({ id: b.dataset.id, name: b.getAttribute('aria-label'), pressed: b.getAttribute('aria-pressed') })));
+  .map((b) => ({ id: b.dataset.id, name: b.getAttribute('aria-label'), pressed: b.getAttribute('aria-pressed'), title: b.title })));
 const focused = (page) => page.evaluate(() => document.activeElement.dataset.id || document.activeElement.id);
 // Waits (up to 15 s: the machine may be busy) until test() holds.
 async function until(page, test, what) {
@@ -160,6 +161,13 @@ async function keyboardSession(browser, url) {
     await until(page, async () => await focused(page) === 'data', 'the focus on DATA');
     const main = await buttons(page);
     if (main.map((b) => b.name).join() !== names.main.join()) fail(`the main screen's buttons are named ${main.map((b) => b.name).join(', ')}`);
+    if (main[3].title !== names.back) fail(`<< is described as "${main[3].title}"`);
+    // The buttons take no pointer events: at each one's centre the pointer meets the canvas.
+    const under = await page.evaluate(() => Array.from(document.querySelectorAll('#controls button')).map((b) => {
+      const r = b.getBoundingClientRect();
+      return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2).id;
+    }));
+    if (under.some((id) => id !== 'screen')) fail(`at the buttons' centres the pointer meets ${under.join(', ')}`);
 
     // The focus ring's figures, around DATA (light grey around it), SetUp (blue) and the canvas.
     const rings = [];
@@ -294,9 +302,13 @@ async function touch(browser, url, width, height) {
     await until(page, async () => (await state(page)).screen === 'main', `${width} x ${height}: the archive dialog closed`);
     await page.waitForTimeout(500);
 
-    // Two fingers spread over DATA: the page zooms, and DATA is not pressed.
+    // Two fingers spread over DATA, the first down a moment before the second (the program
+    // sees it press DATA): the page zooms, and when the browser takes the gesture over the
+    // press is let go where nothing answers, so DATA does not run.
     const cdp = await context.newCDPSession(page);
     const [cx, cy] = at(547, 442);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: cx - 10, y: cy, id: 1 }] });
+    await page.waitForTimeout(300);
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: cx - 10, y: cy, id: 1 }, { x: cx + 10, y: cy, id: 2 }] });
     for (let i = 1; i <= 10; ++i) {
       await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: cx - 10 - 8 * i, y: cy, id: 1 }, { x: cx + 10 + 8 * i, y: cy, id: 2 }] });
