@@ -7,7 +7,7 @@
 //   (a choice, Exit!) and back, Exit!; each button named with the edition's texts, shown only
 //   on its screen, the focus following from screen to screen, the pointer going through them
 //   to the canvas; Enter on a button never reaches the program (a waiting Enter would close
-//   the archive and setup dialogs at once);
+//   the archive and setup dialogs at once); Ctrl+P on a button is the print key;
 // - axe-core finds no violation on the main screen and in both dialogs;
 // - the focus ring: at every point around a focused button (and the focused canvas) at least
 //   2 CSS pixels of the ring differ from what lay there by 3:1 or more (WCAG 2.4.13's measure);
@@ -182,6 +182,13 @@ async function keyboardSession(browser, url) {
     console.log(`focus ring (fewest pixels changed by 3:1 at a point, lowest best contrast): ${rings.join('; ')}`);
     await page.focus('button[data-id="data"]');
     await axeCheck(page, 'main screen');
+    // Ctrl+P on a button is the print key, as on the screen: with "printer" the page's status
+    // line says why nothing is printed.
+    const status = () => page.evaluate(() => document.getElementById('status').textContent);
+    const before = await status();
+    await page.keyboard.press('Control+p');
+    await until(page, async () => { const now = await status(); return now !== before && /print|stamp/i.test(now); },
+                'the print key\'s message after Ctrl+P on DATA');
 
     // DATA by Enter: the dialog stays open (the Enter never reached the program) and the focus
     // is on its first line; the second line picks its person.
