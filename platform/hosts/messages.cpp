@@ -94,7 +94,11 @@ const char* translate_plural(const char* singular, const char* plural, unsigned 
   return dngettext(kDomain, singular, plural, n);
 }
 
-const char* translate_in(const char* language, const char* message) {
+namespace {
+
+// What look_up finds in language's catalogue, whatever the locale.
+template <typename LookUp>
+const char* in_catalogue(const char* language, LookUp look_up) {
   if (!bound()) bind();
   // LANGUAGE chooses the catalogue under any locale but "C"; both are put back as they were.
   const char* language_before = std::getenv("LANGUAGE");
@@ -104,7 +108,7 @@ const char* translate_in(const char* language, const char* message) {
   const std::string kept_locale = locale_before != nullptr ? locale_before : "C";
   setenv("LANGUAGE", language, 1);
   std::setlocale(LC_MESSAGES, "C.UTF-8");  // and setlocale tells gettext to look again
-  const char* found = dgettext(kDomain, message);
+  const char* found = look_up();
   if (had_language) {
     setenv("LANGUAGE", kept_language.c_str(), 1);
   } else {
@@ -112,6 +116,16 @@ const char* translate_in(const char* language, const char* message) {
   }
   std::setlocale(LC_MESSAGES, kept_locale.c_str());
   return found;
+}
+
+}  // namespace
+
+const char* translate_in(const char* language, const char* message) {
+  return in_catalogue(language, [message] { return dgettext(kDomain, message); });
+}
+
+const char* translate_plural_in(const char* language, const char* singular, const char* plural, unsigned long n) {
+  return in_catalogue(language, [=] { return dngettext(kDomain, singular, plural, n); });
 }
 
 const char* translate_in(const char* language, const char* context, const char* message) {

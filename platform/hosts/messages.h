@@ -40,6 +40,8 @@ const char* translate_plural(const char* singular, const char* plural, unsigned 
 // The text stays valid until the program ends.
 [[gnu::format_arg(2)]] const char* translate_in(const char* language, const char* message);
 const char* translate_in(const char* language, const char* context, const char* message);
+// The singular or plural message for n in that language.
+const char* translate_plural_in(const char* language, const char* singular, const char* plural, unsigned long n);
 
 // The (translated) text with each %s replaced by the next argument; %1$s, %2$s... name them
 // by place, for a language that says them in another order.

@@ -29,7 +29,7 @@ void run_list(ArchiveArguments& a) {
   Output out(o.out, o.archive_path());
   Report report(out, o, "archive list");
   report.note("archive", path);
-  report.note("order", "as the archive dialog shows them: by bytes, capitals first, at most 30");
+  report.note("order", in_language(o.language, N_("as the archive dialog shows them: by bytes, capitals first, at most 30")));
   report.columns({{"number", "#"}, column(NC_("column", "name"), o.language), column(NC_("column", "birth"), o.language)});
   int number = 0;
   for (const Person& p : people) {
@@ -52,9 +52,15 @@ void run_check(ArchiveArguments& a) {
   report.note("archive", path);
   int taken = 0, left_out = 0;
   for (const ArchiveLine& line : lines) (line.outcome == LineOutcome::taken ? taken : left_out)++;
-  report.note("taken", taken, std::to_string(taken) + (taken == 1 ? " line" : " lines"));
-  report.note("left_out", left_out, std::to_string(left_out) + (left_out == 1 ? " line" : " lines"));
-  if (limit) report.note("limit", "the file is larger than the program reads (1 MiB): the rest is not read");
+  const auto lines_text = [&o](int n) {
+    return messages::format(in_language(o.language, NP_("%s line", "%s lines", static_cast<unsigned long>(n))),
+                            {std::to_string(n)});
+  };
+  report.note("taken", taken, lines_text(taken));
+  report.note("left_out", left_out, lines_text(left_out));
+  if (limit) {
+    report.note("limit", in_language(o.language, N_("the file is larger than the program reads (1 MiB): the rest is not read")));
+  }
   report.columns({column(NC_("column", "line"), o.language), column(NC_("column", "text"), o.language), column(NC_("column", "reason"), o.language)});
   // Every line left out, and the lines taken whose characters are not read as written.
   for (const ArchiveLine& line : lines) {

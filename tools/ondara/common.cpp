@@ -186,6 +186,10 @@ const char* in_language(Language language, const char* message) {
   return messages::translate_in(language_code(language), message);
 }
 
+const char* in_language(Language language, const char* singular, const char* plural, unsigned long n) {
+  return messages::translate_plural_in(language_code(language), singular, plural, n);
+}
+
 const char* in_language(Language language, const char* context, const char* message) {
   return messages::translate_in(language_code(language), context, message);
 }

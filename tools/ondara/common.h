@@ -46,6 +46,8 @@ const char* language_code(Language language);
 const char* in_language(Language language, const char* message);
 // The same for a message with its context (gettext's msgctxt: "column", "heading"...).
 const char* in_language(Language language, const char* context, const char* message);
+// The singular or plural message for n in the language of the output.
+const char* in_language(Language language, const char* singular, const char* plural, unsigned long n);
 
 // The options of the subcommands, each only where it applies.
 struct Options {

@@ -65,13 +65,17 @@ void run_compare(CompareArguments& a) {
   report.note("date", day);
   report.note("count", o.count, count_description(o.day_count, o.language));
   report.note("difference", difference,
-              std::to_string(difference) + " days, the first's day count less the second's on " + report.date_text(day));
+              messages::format(in_language(o.language, N_("%s days, the first's day count less the second's on %s")),
+                               {std::to_string(difference), report.date_text(day)}));
   report.note("method", a.method,
-              cosine ? "cosine: 100 x |cos(pi x D / P)|, D the difference of the day counts"
-                     : "phase: 100 x (1 - 2d / P), d the distance of the difference from the nearest multiple of P");
+              in_language(o.language,
+                          cosine ? N_("cosine: 100 x |cos(pi x D / P)|, D the difference of the day counts")
+                                 : N_("phase: 100 x (1 - 2d / P), d the distance of the difference from the nearest "
+                                      "multiple of P")));
   report.note("mean", in_language(o.language, N_("the mean of physical, emotional and mental, whatever cycles are asked for")));
-  report.note("meaning", "100% the two cycles in step (highs and lows together), 0% opposite (one high while "
-                         "the other is low)");
+  // xgettext:no-c-format
+  report.note("meaning", in_language(o.language, N_("100% the two cycles in step (highs and lows together), 0% "
+                                                    "opposite (one high while the other is low)")));
   report.columns({column(NC_("column", "cycle"), o.language),
                   column(NC_("column", "period"), o.language),
                   column(NC_("column", "offset"), o.language),

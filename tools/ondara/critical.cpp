@@ -54,10 +54,13 @@ void run_critical(CriticalArguments& a) {
   }
   report.note("from", range.first);
   if (a.next == 0) report.note("to", range.last);
-  if (a.next != 0) report.note("next", a.next, "the next " + std::to_string(a.next) + " days on which two or more cycles are critical");
+  if (a.next != 0) report.note("next", a.next,
+                              messages::format(in_language(o.language, N_("the next %s days on which two or more cycles are "
+                                                                          "critical")),
+                                               {std::to_string(a.next)}));
   report.note("count", o.count, count_description(o.day_count, o.language));
   report.note("cycles", cycle_names(o.cycle_list, o.language));
-  report.note("rule", kCriticalRule);
+  report.note("rule", in_language(o.language, kCriticalRule));
   std::vector<Column> columns;
   if (a.everyone) {
     columns.push_back(column(NC_("column", "name"), o.language));

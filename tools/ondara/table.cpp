@@ -246,7 +246,7 @@ void run_table(TableArguments& a) {
     cycles_json.push_back({{"name", cycle_name(c, o.language)}, {"period", all_cycle_periods[c]}});
   }
   report.note("cycles", cycles_json, cycles_text);
-  report.note("mean", "the mean of physical, emotional and mental");
+  report.note("mean", in_language(o.language, N_("the mean of physical, emotional and mental")));
 
   std::vector<Column> columns = {column(NC_("column", "date"), o.language),
                                  column(NC_("column", "weekday"), o.language),

@@ -50,8 +50,9 @@ void run_today(TodayArguments& a) {
   report.note("date", day);
   report.note("count", o.count, count_description(o.day_count, o.language));
   report.note("cycles", cycle_names(o.cycle_list, o.language));
-  report.note("sort", a.sort == "mean" ? "by the mean of physical, emotional and mental, best first"
-                                       : "by name, as the archive dialog shows them");
+  report.note("sort", in_language(o.language, a.sort == "mean"
+                                                  ? N_("by the mean of physical, emotional and mental, best first")
+                                                  : N_("by name, as the archive dialog shows them")));
   std::vector<Column> columns = {column(NC_("column", "name"), o.language),
                                  column(NC_("column", "birth"), o.language),
                                  column(NC_("column", "count"), o.language)};

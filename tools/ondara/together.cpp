@@ -74,9 +74,12 @@ void run_together(TogetherArguments& a) {
   report.note("from", range.first);
   report.note("to", range.last);
   report.note("count", o.count, count_description(o.day_count, o.language));
-  report.note("good", "a good day: physical, emotional and mental all above zero, for at least " +
-                          std::to_string(wanted) + " of the " + std::to_string(people.size()));
-  report.note("critical", "a critical day together: two or more of them critical (" + cycle_names(o.cycle_list, o.language) + ")");
+  report.note("good", messages::format(in_language(o.language, N_("a good day: physical, emotional and mental all "
+                                                                  "above zero, for at least %s of the %s")),
+                                       {std::to_string(wanted), std::to_string(people.size())}));
+  report.note("critical", messages::format(in_language(o.language, N_("a critical day together: two or more of them "
+                                                                      "critical (%s)")),
+                                           {cycle_names(o.cycle_list, o.language)}));
   report.columns({column(NC_("column", "date"), o.language),
                   column(NC_("column", "weekday"), o.language),
                   column(NC_("column", "kind"), o.language),
