@@ -51,18 +51,28 @@ ArchiveOpen ArchiveFile::open(const char* path) {
   return ArchiveOpen::opened;
 }
 
+void ArchiveFile::open_bytes(const char* data, long size) {
+  data_ = reinterpret_cast<const unsigned char*>(data);
+  data_size_ = data == nullptr || size < 0 ? 0 : size;
+}
+
+int ArchiveFile::raw_byte() {
+  if (file_ != nullptr) return std::fgetc(file_);
+  return bytes_read_ < data_size_ ? data_[bytes_read_] : EOF;
+}
+
 // The next byte of the file in text mode (carriage returns dropped, Ctrl-Z, a read error or
 // the read limit end the data), or end_of_data.
 int ArchiveFile::next_byte() {
   while (!ended_) {
     if (bytes_read_ >= archive_read_limit) {
       // A file of exactly the limit is read whole: only a byte past it is data not read.
-      const int past = std::fgetc(file_);
+      const int past = raw_byte();
       ended_ = true;
       reached_limit_ = past != EOF && past != 0x1A;
       break;
     }
-    const int c = std::fgetc(file_);
+    const int c = raw_byte();
     bytes_read_++;
     if (c == EOF || c == 0x1A) {
       ended_ = true;
@@ -112,7 +122,7 @@ int ArchiveFile::next_char() {
 }
 
 bool ArchiveFile::next_line(char line[31], bool* cut) {
-  if (file_ == nullptr) return false;
+  if (file_ == nullptr && data_ == nullptr) return false;
   int c = next_char();
   if (c == end_of_data) return false;
   while (c == ' ') c = next_char();
@@ -134,15 +144,29 @@ bool ArchiveFile::next_line(char line[31], bool* cut) {
   return true;
 }
 
-ArchiveOpen load_archive_from(NameList& name_list, const char* path) {
-  ArchiveFile file;
-  const ArchiveOpen opened = file.open(path);
-  if (opened != ArchiveOpen::opened) return opened;
+namespace {
+
+void load_lines(NameList& name_list, ArchiveFile& file) {
   char line[line_length + 1];
   while (name_list.count < list_capacity && file.next_line(line)) {
     if (line[0] != '\0' && classify_entry(line) == entry_name_and_date) add_name_entry(name_list, line);
   }
+}
+
+}  // namespace
+
+ArchiveOpen load_archive_from(NameList& name_list, const char* path) {
+  ArchiveFile file;
+  const ArchiveOpen opened = file.open(path);
+  if (opened != ArchiveOpen::opened) return opened;
+  load_lines(name_list, file);
   return opened;
+}
+
+void load_archive_bytes(NameList& name_list, const char* data, long size) {
+  ArchiveFile file;
+  file.open_bytes(data, size);
+  load_lines(name_list, file);
 }
 
 void load_archive(NameList& name_list) { load_archive_from(name_list, "NOMI.RTM"); }

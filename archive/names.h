@@ -66,6 +66,8 @@ class ArchiveFile {
 
   // Opens path; never waits (a pipe with no writer is refused, not waited for).
   ArchiveOpen open(const char* path);
+  // Reads the size bytes at data (kept by the caller while this reads) as the file's bytes.
+  void open_bytes(const char* data, long size);
   // The next line: its kept characters (leading spaces skipped, up to a ";" and at most 30
   // of them, as code page 437) into line, with its terminating zero; *cut (when not null)
   // tells whether characters past the 30th were dropped. False at the end of the data.
@@ -76,10 +78,13 @@ class ArchiveFile {
   bool reached_limit() const { return reached_limit_; }
 
  private:
+  int raw_byte();
   int next_byte();
   int next_char();
 
   FILE* file_ = nullptr;
+  const unsigned char* data_ = nullptr;  // the bytes read from memory instead of a file
+  long data_size_ = 0;
   long bytes_read_ = 0;
   bool ended_ = false;
   bool reached_limit_ = false;
@@ -92,6 +97,10 @@ class ArchiveFile {
 // Reads the archive file at path into the list, until the list is full or the data ends; a
 // missing file, or one that is not a regular file, adds nothing.
 ArchiveOpen load_archive_from(NameList& name_list, const char* path);
+
+// Reads the size bytes at data into the list as the bytes of an archive file, by the same
+// rules (the read limit included).
+void load_archive_bytes(NameList& name_list, const char* data, long size);
 
 // Reads NOMI.RTM in the current directory into the list; a missing file leaves it empty.
 void load_archive(NameList& name_list);

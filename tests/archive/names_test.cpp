@@ -107,6 +107,10 @@ TEST(load_archive, lines_of_the_file) {
     load_archive(name_list);
     EXPECT_EQ(list_entries(name_list), c.entries) << c.what;
     name_list.clear();
+    // The same bytes handed over in memory read the same.
+    load_archive_bytes(name_list, c.file.data(), static_cast<long>(c.file.size()));
+    EXPECT_EQ(list_entries(name_list), c.entries) << c.what << " (bytes)";
+    name_list.clear();
   }
 }
 
@@ -267,9 +271,13 @@ TEST(load_archive, the_data_ends_at_the_read_limit) {
   };
   for (const Case& c : cases) {
     ASSERT_EQ(c.last_64.size(), 64u) << c.what;
-    write_archive(body + c.last_64 + c.after);
+    const std::string bytes = body + c.last_64 + c.after;
+    write_archive(bytes);
     load_archive(name_list);
     EXPECT_EQ(list_entries(name_list), c.entries) << c.what;
+    name_list.clear();
+    load_archive_bytes(name_list, bytes.data(), static_cast<long>(bytes.size()));
+    EXPECT_EQ(list_entries(name_list), c.entries) << c.what << " (bytes)";
     name_list.clear();
   }
 }
@@ -357,6 +365,9 @@ TEST(load_archive, reads_utf8_as_code_page_437) {
     write_archive(c.file);
     load_archive(name_list);
     EXPECT_EQ(list_entries(name_list), Entries{c.entry}) << c.what;
+    name_list.clear();
+    load_archive_bytes(name_list, c.file.data(), static_cast<long>(c.file.size()));
+    EXPECT_EQ(list_entries(name_list), Entries{c.entry}) << c.what << " (bytes)";
     name_list.clear();
   }
 }

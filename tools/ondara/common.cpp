@@ -13,6 +13,7 @@
 #include "editions/names.h"
 #include "platform/hosts/messages.h"
 #include "engine/critical.h"
+#include "engine/date_forms.h"
 #include "platform/graphics/utf8.h"
 #include "tools/ondara/people.h"
 
@@ -240,62 +241,13 @@ int16_t weekday_of(DateYMD date) {
                        static_cast<int16_t>(date.year));
 }
 
-namespace {
-
-// English month names: the whole name or its first three letters, any case; 0 for none.
-int english_month(const std::string& word) {
-  static const char* const kMonths[12] = {"january", "february", "march",     "april",   "may",      "june",
-                                          "july",    "august",   "september", "october", "november", "december"};
-  std::string lower;
-  for (char c : word) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  for (int m = 0; m < 12; ++m) {
-    const std::string name = kMonths[m];
-    if (lower == name || lower == name.substr(0, 3) || (m == 8 && lower == "sept")) return m + 1;
-  }
-  return 0;
-}
-
-bool all_digits(const std::string& s) {
-  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
-}
-
-// The forms people type beside the program's own, turned into the program's day-month-year
-// text: ISO 8601 (1960-01-15), dots (15.01.1960) and English month names (15 May 1994,
-// 15 DEC 1994). Empty when the text is none of them.
-std::string typed_form(const std::string& text) {
-  std::vector<std::string> fields;
-  std::string field;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    const char c = i < text.size() ? text[i] : ' ';
-    if (c == ' ' || c == '-' || c == '/' || c == ',' || c == '.') {
-      if (!field.empty()) fields.push_back(field);
-      field.clear();
-    } else {
-      field += c;
-    }
-  }
-  if (fields.size() != 3 || fields[0].size() > 4 || fields[1].size() > 9 || fields[2].size() > 4) return "";
-  if (fields[0].size() == 4 && all_digits(fields[0]) && all_digits(fields[1]) && all_digits(fields[2])) {
-    return fields[2] + "-" + fields[1] + "-" + fields[0];  // year first
-  }
-  if (!all_digits(fields[0]) || !all_digits(fields[2])) return "";
-  const int month = all_digits(fields[1]) ? std::stoi(fields[1]) : english_month(fields[1]);
-  if (month == 0) return "";
-  return fields[0] + "-" + std::to_string(month) + "-" + fields[2];
-}
-
-}  // namespace
-
 DateYMD read_date(const std::string& option, const std::string& text) {
   int16_t day = 0, month = 0, year = 0;
   const bool readable = text.find('\0') == std::string::npos;
-  if (!readable || parse_date_text(text.c_str(), &day, &month, &year) == 0) {
-    const std::string typed = readable ? typed_form(text) : "";
-    if (typed.empty() || parse_date_text(typed.c_str(), &day, &month, &year) == 0) {
-      usage_error(messages::format(_("%s: not a date: \"%s\" (dates such as 15-1-1960, 15/1/1960, 15.01.1960, "
-                                     "1960-01-15, \"15 GEN 1960\", \"15 May 1994\", \"15 DEC 1994\"; years 1400 to 3000)"),
-                                   {option, shown_text(text)}));
-    }
+  if (!readable || read_date_form(text.c_str(), &day, &month, &year) == 0) {
+    usage_error(messages::format(_("%s: not a date: \"%s\" (dates such as 15-1-1960, 15/1/1960, 15.01.1960, "
+                                   "1960-01-15, \"15 GEN 1960\", \"15 May 1994\", \"15 DEC 1994\"; years 1400 to 3000)"),
+                                 {option, shown_text(text)}));
   }
   return DateYMD{year, month, day};
 }

@@ -8,12 +8,13 @@
 // next call of the same function; the page reads them through the module's heap.
 //
 // What this module does not do: it draws nothing, keeps no state between calls but those
-// buffers and the names list, and reads no file but the archive bytes handed to it.
+// buffers, and reads no file: the archive comes as bytes handed to it (the module is built
+// without a file system).
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -23,6 +24,7 @@
 #include "engine/compatibility.h"
 #include "engine/critical.h"
 #include "engine/cycles.h"
+#include "engine/date_forms.h"
 #include "engine/dates.h"
 #include "platform/graphics/cp437.h"
 #include "platform/graphics/utf8.h"
@@ -58,46 +60,6 @@ int bits(int32_t mask) {
   return n;
 }
 
-// English month names: the whole name or its first three letters ("sept" too), any case; 0 for
-// none.
-int english_month(const std::string& word) {
-  static const char* const months[12] = {"january", "february", "march",     "april",   "may",      "june",
-                                         "july",    "august",   "september", "october", "november", "december"};
-  std::string lower;
-  for (char c : word) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  for (int m = 0; m < 12; ++m) {
-    const std::string name = months[m];
-    if (lower == name || lower == name.substr(0, 3) || (m == 8 && lower == "sept")) return m + 1;
-  }
-  return 0;
-}
-
-bool all_digits(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
-
-// The forms the command line takes beside the program's own, as the program's day-month-year
-// text; empty when the text is none of them. The same rules as ondara's date reading.
-std::string typed_form(const std::string& text) {
-  std::vector<std::string> fields;
-  std::string field;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    const char c = i < text.size() ? text[i] : ' ';
-    if (c == ' ' || c == '-' || c == '/' || c == ',' || c == '.') {
-      if (!field.empty()) fields.push_back(field);
-      field.clear();
-    } else {
-      field += c;
-    }
-  }
-  if (fields.size() != 3 || fields[0].size() > 4 || fields[1].size() > 9 || fields[2].size() > 4) return "";
-  if (fields[0].size() == 4 && all_digits(fields[0]) && all_digits(fields[1]) && all_digits(fields[2])) {
-    return fields[2] + "-" + fields[1] + "-" + fields[0];  // year first
-  }
-  if (!all_digits(fields[0]) || !all_digits(fields[2])) return "";
-  const int month = all_digits(fields[1]) ? std::stoi(fields[1]) : english_month(fields[1]);
-  if (month == 0) return "";
-  return fields[0] + "-" + std::to_string(month) + "-" + fields[2];
-}
-
 std::vector<double> days_buffer;
 std::vector<int32_t> int_buffer;
 std::string text_buffer;
@@ -111,11 +73,7 @@ extern "C" {
 // (1960-01-15), dots (15.01.1960) and English month names (15 May 1994, 15 DEC 1994).
 EMSCRIPTEN_KEEPALIVE int32_t daily_read_date(const char* text) {
   int16_t day = 0, month = 0, year = 0;
-  if (text == nullptr) return 0;
-  if (parse_date_text(text, &day, &month, &year) == 0) {
-    const std::string typed = typed_form(text);
-    if (typed.empty() || parse_date_text(typed.c_str(), &day, &month, &year) == 0) return 0;
-  }
+  if (read_date_form(text, &day, &month, &year) == 0) return 0;
   return pack(DateYMD{year, month, day});
 }
 
@@ -229,20 +187,25 @@ EMSCRIPTEN_KEEPALIVE char* daily_scratch(int32_t size) {
 // gives: the day and a 64-bit FNV-1a hash of the name (UTF-8), a line end and the birth date
 // as d-m-yyyy.
 EMSCRIPTEN_KEEPALIVE const char* daily_event_uid(const char* name, int32_t birth, int32_t day) {
-  const DateYMD b = unpack(birth), d = unpack(day);
-  char date[24];
-  std::snprintf(date, sizeof date, "%d-%d-%d", static_cast<int>(b.day), static_cast<int>(b.month),
-                static_cast<int>(b.year));
+  const DateYMD b = unpack(birth);
+  std::string key = name == nullptr ? "" : name;
+  key += '\n';
+  key += std::to_string(b.day);
+  key += '-';
+  key += std::to_string(b.month);
+  key += '-';
+  key += std::to_string(b.year);
   uint64_t hash = 14695981039346656037ull;
-  const std::string key = std::string(name == nullptr ? "" : name) + "\n" + date;
   for (unsigned char c : key) {
     hash ^= c;
     hash *= 1099511628211ull;
   }
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d%02d%02d-%016llx@ondara", static_cast<int>(d.year),
-                static_cast<int>(d.month), static_cast<int>(d.day), static_cast<unsigned long long>(hash));
-  text_buffer = text;
+  // yyyymmdd-<16 hex digits>@ondara, written without printf, which would add a fifth to the module.
+  text_buffer = std::to_string(day);
+  text_buffer.insert(0, 8 - std::min<size_t>(8, text_buffer.size()), '0');
+  text_buffer += '-';
+  for (int shift = 60; shift >= 0; shift -= 4) text_buffer += "0123456789abcdef"[(hash >> shift) & 0xF];
+  text_buffer += "@ondara";
   return text_buffer.c_str();
 }
 
@@ -250,14 +213,8 @@ EMSCRIPTEN_KEEPALIVE const char* daily_event_uid(const char* name, int32_t birth
 // of its list (sorted, at most 30) as "text\n" in UTF-8 into the text returned.
 EMSCRIPTEN_KEEPALIVE const char* daily_read_archive(const char* bytes, int32_t size) {
   text_buffer.clear();
-  const char* path = "/daily-archive.rtm";
-  FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) return "";
-  if (size > 0) std::fwrite(bytes, 1, static_cast<size_t>(size), file);
-  std::fclose(file);
   NameList name_list;
-  load_archive_from(name_list, path);
-  std::remove(path);
+  load_archive_bytes(name_list, bytes, size);
   for (int16_t i = 0; i < name_list.count; ++i) {
     for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name_list.entries[i]); *c != 0; ++c) {
       const uint32_t u = platform::cp437_to_unicode(*c);

@@ -8,8 +8,22 @@ const dayFields = 12;
 
 let m = null;
 
+// The page's head starts compiling the module while it downloads (self.dailyWasm, a promise of
+// the compiled module), before these scripts have run; without it, or when that failed, the
+// module is fetched here.
 export async function load() {
-  if (!m) m = await DailyEngine({ locateFile: (file) => new URL("../" + file, import.meta.url).href });
+  if (m) return;
+  const url = (file) => new URL("../" + file, import.meta.url).href;
+  const fetched = (imports) => fetch(url("daily_engine.wasm")).then((r) => r.arrayBuffer())
+    .then((bytes) => WebAssembly.instantiate(bytes, imports)).then((r) => r.instance);
+  m = await DailyEngine({
+    locateFile: url,
+    instantiateWasm(imports, done) {
+      const early = self.dailyWasm ? self.dailyWasm.then((compiled) => WebAssembly.instantiate(compiled, imports)) : Promise.reject();
+      early.catch(() => fetched(imports)).then((instance) => done(instance));
+      return {};
+    },
+  });
 }
 
 const countCode = (count) => (count === "original" ? 0 : 1);
