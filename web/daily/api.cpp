@@ -144,8 +144,9 @@ EMSCRIPTEN_KEEPALIVE int32_t daily_next_critical(int32_t birth, int32_t first, i
 
 // The days that suit a group of people (births: people packed dates) over days days from
 // first: for each day two masks, bit i for person i: whose physical, emotional and mental
-// cycles are all above zero, and who has one of the cycles in mask critical. Returns the
-// buffer's length (2 x days), 0 for a wrong argument; at most 31 people.
+// cycles are all above zero, and who has one of the cycles in mask critical (a person not yet
+// born on a day is in neither). Returns the buffer's length (2 x days), 0 for a wrong
+// argument; at most 31 people.
 EMSCRIPTEN_KEEPALIVE int32_t daily_together(const int32_t* births, int32_t people, int32_t first, int32_t days,
                                             int32_t mask, int32_t count) {
   int_buffer.clear();
@@ -157,6 +158,7 @@ EMSCRIPTEN_KEEPALIVE int32_t daily_together(const int32_t* births, int32_t peopl
   for (int32_t i = 0; i < days; ++i, date = next_day(date)) {
     int32_t good = 0, critical = 0;
     for (int32_t p = 0; p < people; ++p) {
+      if (pack(date) < births[p]) continue;  // not born yet: no biorhythm day, neither good nor critical
       const int32_t n = day_count(date, unpack(births[p]), count_of(count));
       if (count_cycle_value(n, 23) > 0 && count_cycle_value(n, 28) > 0 && count_cycle_value(n, 33) > 0) {
         good |= 1 << p;

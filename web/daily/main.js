@@ -101,20 +101,32 @@ function saveSettings() {
   store.writeSettings({ lang: state.lang, count: state.count, palette: state.palette, secondary: state.secondary, chosen: state.chosen, span: state.span, method: state.method });
 }
 
-// The days of the chart around state.day.
+// The days first .. first + n - 1 from the person's birth on, as the command line takes a
+// range: { first, n, cut }, cut the days left out before the birth (n is 0 when all of them
+// are before it). Days before the birth are no biorhythm days.
+export function fromBirth(p, first, n) {
+  const cut = p ? Math.max(0, Math.min(n, engine.dayCount(first, p.date, "calendar"))) : 0;
+  return { first: cut ? engine.addDays(first, cut) : first, n: n - cut, cut };
+}
+
+// The days of the chart around state.day, from the birth on: { first, n, cut, from } (from:
+// the first day of the whole width).
 export function chartRange() {
   const d = engine.unpack(state.day);
-  if (state.span === "week") return { first: engine.addDays(state.day, -3), n: 7 };
-  if (state.span === "month") return { first: engine.pack(d.year, d.month, 1), n: engine.daysInMonth(d.year, d.month) };
-  if (state.span === "quarter") {
-    const first = engine.addDays(engine.pack(d.year, d.month, 1), -1);
-    const start = engine.pack(engine.unpack(first).year, engine.unpack(first).month, 1);
-    let n = 0, m = start;
+  let first, n;
+  if (state.span === "week") { first = engine.addDays(state.day, -3); n = 7; }
+  else if (state.span === "month") { first = engine.pack(d.year, d.month, 1); n = engine.daysInMonth(d.year, d.month); }
+  else if (state.span === "quarter") {
+    const before = engine.addDays(engine.pack(d.year, d.month, 1), -1);
+    first = engine.pack(engine.unpack(before).year, engine.unpack(before).month, 1);
+    n = 0;
+    let m = first;
     for (let i = 0; i < 3; ++i) { const u = engine.unpack(m); const len = engine.daysInMonth(u.year, u.month); n += len; m = engine.addDays(m, len); }
-    return { first: start, n };
+  } else {
+    first = engine.pack(d.year, 1, 1);
+    n = engine.daysInMonth(d.year, 2) === 29 ? 366 : 365;
   }
-  const leap = engine.daysInMonth(d.year, 2) === 29;
-  return { first: engine.pack(d.year, 1, 1), n: leap ? 366 : 365 };
+  return { ...fromBirth(person(), first, n), from: first };
 }
 
 // Moves the chosen day: by days, or by whole widths.
@@ -150,14 +162,7 @@ export function chartSvg(days) {
   });
 }
 
-const monthsOf = new Map();
-export function monthNames() {
-  if (!monthsOf.has(state.lang)) {
-    const f = new Intl.DateTimeFormat(state.lang, { month: "short", timeZone: "UTC" });
-    monthsOf.set(state.lang, Array.from({ length: 12 }, (_, i) => f.format(new Date(Date.UTC(2000, i, 1)))));
-  }
-  return monthsOf.get(state.lang);
-}
+export function monthNames() { return Array.from({ length: 12 }, (_, i) => t(`monthShort.${i + 1}`)); }
 
 export function render(keepFocus = false) {
   const active = keepFocus ? document.activeElement && document.activeElement.id : null;

@@ -6,21 +6,27 @@ const shelf = "archive";
 const archiveKey = "kept";
 const settingsKey = "daily-settings";
 
+// One connection for the page's life (opening one costs more than a read); it is given up
+// when another page asks to change the database.
+let connection = null;
 function open() {
-  return new Promise((resolve, reject) => {
-    const request = indexedDB.open(base, 1);
-    request.onupgradeneeded = () => request.result.createObjectStore(shelf);
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
+  if (!connection) {
+    connection = new Promise((resolve, reject) => {
+      const request = indexedDB.open(base, 1);
+      request.onupgradeneeded = () => request.result.createObjectStore(shelf);
+      request.onsuccess = () => { request.result.onversionchange = () => { request.result.close(); connection = null; }; resolve(request.result); };
+      request.onerror = () => { connection = null; reject(request.error); };
+    });
+  }
+  return connection;
 }
 
 function act(mode, work) {
   return open().then((db) => new Promise((resolve, reject) => {
     const t = db.transaction(shelf, mode);
     const request = work(t.objectStore(shelf));
-    t.oncomplete = () => { db.close(); resolve(request.result); };
-    t.onerror = t.onabort = () => { db.close(); reject(t.error); };
+    t.oncomplete = () => resolve(request.result);
+    t.onerror = t.onabort = () => reject(t.error);
   }));
 }
 

@@ -1,7 +1,7 @@
 // The page's views as HTML: the navigation, and one view at a time (people, today, the chart,
 // two people, the group, critical days, settings). Every figure comes from engine.js.
 import * as engine from "./engine.js";
-import { t, state as pageState, person, colours, chartSvg, chartRange, fragment, warnings, patterns } from "./main.js";
+import { t, state as pageState, person, colours, chartSvg, chartRange, fromBirth, fragment, warnings, patterns } from "./main.js";
 import { dayX, height } from "./chart.js";
 
 export const esc = (s) => String(s).replace(/[&<>"']/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" })[c]);
@@ -11,18 +11,13 @@ const cyclesOf = (mask, all = 0x7f) => [0, 1, 2, 3, 4, 5, 6].filter((c) => mask 
 const cycleNames = (list) => list.map((c) => t(`cycle.${c}`)).join(" + ");
 const label = (p) => (p.name ? `${p.name} (${p.birth})` : p.birth);
 
-// Date formats by language, made once (making one costs more than a whole chart).
-const formats = new Map();
-function format(weekday) {
-  const key = pageState.lang + weekday;
-  if (!formats.has(key)) formats.set(key, new Intl.DateTimeFormat(pageState.lang, { timeZone: "UTC", day: "numeric", month: "long", year: "numeric", ...(weekday ? { weekday: "long" } : {}) }));
-  return formats.get(key);
-}
-function longDate(p, weekday = true) {
+// A date in words, in the catalogue's own form and names (the browser's date formats cost
+// more to make than a whole chart on a slow phone).
+function longDate(p) {
   const d = engine.unpack(p);
   const when = new Date(0);
   when.setUTCFullYear(d.year, d.month - 1, d.day);
-  return format(weekday).format(when);
+  return t("date.long", { weekday: t(`weekday.${when.getUTCDay()}`), day: d.day, month: t(`month.${d.month}`), year: d.year });
 }
 
 function swatch(c) {
@@ -37,6 +32,15 @@ function nav(view) {
 }
 
 function heading(key) { return `<h2 id="view-title" tabindex="-1">${esc(t(key))}</h2>`; }
+// Days before the birth are no biorhythm days: a run of days that starts before it starts at
+// it, and says so; a day or a run wholly before it shows no values, and says why.
+function birthNote(p, range, from) {
+  if (!range.cut) return "";
+  const text = range.n ? t("birth.starts", { birth: p.birth, first: engine.dateText(from) }) : t("birth.before", { name: p.name || p.birth, birth: p.birth });
+  return `<p class="birth-note" data-cut="${range.cut}">${esc(text)}</p>`;
+}
+function bornOn(p, day) { return engine.dayCount(p.date, day, "calendar") >= 0; }
+
 function needPerson() { return `<p>${esc(t("today.none"))} <a href="${esc(fragment("people"))}">${esc(t("nav.people"))}</a></p>`; }
 
 function people(s) {
@@ -71,7 +75,7 @@ function valueRow(day, next, c) {
   const rising = (c < 7 ? next.values[c] : next.mean) > v;
   const name = c < 7 ? t(`cycle.${c}`) : t("today.mean");
   return `<li class="value" data-cycle="${c < 7 ? c : "mean"}" data-value="${v}"><span class="what">${c < 4 || c === 7 ? swatch(c === 7 ? 3 : c) : ""}${esc(name)}</span>` +
-    `<span class="figure">${signed(v)}</span><span class="trend">${rising ? "\u2197" : "\u2198"} ${esc(t(rising ? "today.rising" : "today.falling"))}</span>` +
+    `<span class="figure" elementtiming="values">${signed(v)}</span><span class="trend">${rising ? "\u2197" : "\u2198"} ${esc(t(rising ? "today.rising" : "today.falling"))}</span>` +
     `<meter min="-100" max="100" value="${percent(v)}" aria-hidden="true"></meter></li>`;
 }
 
@@ -89,6 +93,11 @@ function guestNote(s) {
 function today(s) {
   const p = person();
   if (!p) return `<section aria-labelledby="view-title">${heading("today.title")}${needPerson()}</section>`;
+  if (!bornOn(p, s.day)) {
+    return `<section aria-labelledby="view-title">${heading("today.title")}
+<p class="who">${esc(t("today.person", { name: p.name || "", birth: p.birth }))}</p>
+<p>${esc(longDate(s.day))}</p>${birthNote(p, { n: 0, cut: 1 }, s.day)}${guestNote(s)}${share(s)}</section>`;
+  }
   const [day, next] = engine.days(p.date, s.day, 2, s.count);
   const critical = cyclesOf(day.critical, 0x07);
   const rows = [0, 1, 2, 7].map((c) => valueRow(day, next, c)).join("");
@@ -111,13 +120,15 @@ function dayValues(d) {
 function chartView(s) {
   const p = person();
   if (!p) return `<section aria-labelledby="view-title">${heading("chart.title")}${needPerson()}</section>`;
-  const { first, n } = chartRange();
-  const days = engine.days(p.date, first, n, s.count);
+  const range = chartRange();
+  const { first, n } = range;
+  const days = n ? engine.days(p.date, first, n, s.count) : [];
   const critical = days.filter((d) => d.critical & 7);
+  const last = engine.addDays(range.from, range.cut + n - 1);
   const legend = [0, 1, 2, 3].map((c) => `<li>${swatch(c)} ${esc(c < 3 ? t(`cycle.${c}`) : t("today.mean"))}</li>`).join("");
   return `<section aria-labelledby="view-title" class="chart-view">${heading("chart.title")}
 <p class="who">${esc(t("today.person", { name: p.name || "", birth: p.birth }))}</p>
-<div id="chart-area" class="chart-area" tabindex="0" aria-describedby="chart-keys" role="group" aria-label="${esc(t("chart.label", { name: p.name || p.birth, first: engine.dateText(first), last: engine.dateText(days[n - 1].date) }))}">${chartSvg(days)}</div>
+${birthNote(p, range, range.from)}<div id="chart-area" class="chart-area" tabindex="0" aria-describedby="chart-keys" role="group" aria-label="${esc(t("chart.label", { name: p.name || p.birth, first: engine.dateText(first), last: engine.dateText(last) }))}">${n ? chartSvg(days) : ""}</div>
 <fieldset class="spans"><legend>${esc(t("chart.span"))}</legend>${["week", "month", "quarter", "year"].map((v) =>
     `<label><input type="radio" name="span" value="${v}"${v === s.span ? " checked" : ""}> ${esc(t(`chart.${v}`))}</label>`).join("")}</fieldset>
 <div class="row"><button type="button" id="chart-back" data-act="back">\u2190 ${esc(t("chart.back"))}</button>
@@ -140,6 +151,7 @@ export function showSelected(s) {
   const p = person();
   if (!p) return;
   const { first, n } = chartRange();
+  if (!n) return;
   const at = s.selected >= 0 ? s.selected : Math.max(0, Math.min(n - 1, engine.dayCount(first, s.day, "calendar")));
   const [d] = engine.days(p.date, engine.addDays(first, at), 1, s.count);
   const out = document.getElementById("chart-selected");
@@ -179,8 +191,10 @@ function group(s) {
     `<label><input type="checkbox" name="group" value="${i}"${chosen.includes(i) ? " checked" : ""}> ${esc(label(p))}</label>`).join("")}</fieldset>`;
   const members = chosen.length ? chosen : s.people.map((_, i) => i);
   const table = members.length ? `<h3>${esc(t("group.everyone"))}: ${esc(longDate(s.day))}</h3><table class="everyone"><thead><tr><th scope="col">${esc(t("group.name"))}</th><th scope="col">${esc(t("group.count"))}</th>${[0, 1, 2].map((c) => `<th scope="col">${esc(t(`cycle.${c}`))}</th>`).join("")}<th scope="col">${esc(t("today.mean"))}</th><th scope="col">${esc(t("group.critical"))}</th></tr></thead><tbody>${
-    members.map((i) => ({ p: s.people[i], d: engine.days(s.people[i].date, s.day, 1, s.count)[0] })).sort((x, y) => y.d.mean - x.d.mean)
-      .map(({ p, d }) => `<tr><th scope="row">${esc(label(p))}</th><td>${d.count}</td>${[0, 1, 2].map((c) => `<td>${signed(d.values[c])}</td>`).join("")}<td>${signed(d.mean)}</td><td>${esc(cycleNames(cyclesOf(d.critical, 7)))}</td></tr>`).join("")}</tbody></table>` : "";
+    members.map((i) => ({ p: s.people[i], d: bornOn(s.people[i], s.day) ? engine.days(s.people[i].date, s.day, 1, s.count)[0] : null }))
+      .sort((x, y) => (y.d ? y.d.mean : -2) - (x.d ? x.d.mean : -2))
+      .map(({ p, d }) => d ? `<tr><th scope="row">${esc(label(p))}</th><td>${d.count}</td>${[0, 1, 2].map((c) => `<td>${signed(d.values[c])}</td>`).join("")}<td>${signed(d.mean)}</td><td>${esc(cycleNames(cyclesOf(d.critical, 7)))}</td></tr>`
+        : `<tr class="unborn"><th scope="row">${esc(label(p))}</th><td colspan="6">${esc(t("group.unborn", { birth: p.birth }))}</td></tr>`).join("")}</tbody></table>` : "";
   let together = `<p>${esc(t("group.need"))}</p>`;
   if (chosen.length >= 2) {
     const n = 42;
@@ -202,9 +216,10 @@ function popcount(x) { let n = 0; for (; x; x &= x - 1) ++n; return n; }
 function critical(s) {
   const p = person();
   if (!p) return `<section aria-labelledby="view-title">${heading("critical.title")}${needPerson()}</section>`;
-  const next = engine.nextCritical(p.date, s.day, 7, 2, 10, s.count);
+  const from = bornOn(p, s.day) ? s.day : p.date;
+  const next = engine.nextCritical(p.date, from, 7, 2, 10, s.count);
   return `<section aria-labelledby="view-title">${heading("critical.title")}
-<h3>${esc(t("critical.next", { name: p.name || p.birth }))}</h3>
+${birthNote(p, { n: 1, cut: from === s.day ? 0 : 1 }, s.day)}<h3>${esc(t("critical.next", { name: p.name || p.birth }))}</h3>
 <ul class="critical-next">${next.map((d) => `<li data-date="${d.date}">${esc(longDate(d.date))}: ${esc(cycleNames(cyclesOf(d.critical)))} (${esc(t(`mark.${popcount(d.critical)}`))})</li>`).join("")}</ul>
 <button type="button" data-act="ics">${esc(t("critical.calendar"))}</button><p class="hint">${esc(t("critical.calendarHint"))}</p></section>`;
 }
@@ -214,8 +229,8 @@ function critical(s) {
 export function ics(s) {
   const p = person();
   const first = s.day, last = engine.addDays(engine.pack(engine.unpack(s.day).year + 1, engine.unpack(s.day).month, 1), -1);
-  const n = engine.dayCount(first, last, "calendar") + 1;
-  const days = engine.days(p.date, first, n, s.count).filter((d) => d.critical & 7);
+  const range = fromBirth(p, first, engine.dayCount(first, last, "calendar") + 1);
+  const days = range.n ? engine.days(p.date, range.first, range.n, s.count).filter((d) => d.critical & 7) : [];
   const fold = (line) => { const out = []; let rest = line; while (new TextEncoder().encode(rest).length > 74) { let k = 74; while (new TextEncoder().encode(rest.slice(0, k)).length > 74) --k; out.push(rest.slice(0, k)); rest = " " + rest.slice(k); } out.push(rest); return out.join("\r\n"); };
   const text = (v) => v.replace(/[\\;,]/g, (c) => "\\" + c).replace(/\n/g, "\\n");
   const stamp = new Date().toISOString().replace(/[-:]/g, "").replace(/\.\d+/, "");
