@@ -8,6 +8,15 @@ import { chart, chartWidth, dayAt, patterns } from "./chart.js";
 import { views, esc } from "./views.js";
 
 const spans = ["week", "month", "quarter", "year"];
+// The page's languages (those of the programs' catalogues), each named in itself.
+export const languages = { de: "Deutsch", en: "English", es: "Español", fr: "Français", it: "Italiano", pt_BR: "Português (Brasil)" };
+// The page's language for a browser's language tag ("de-AT" German, "pt" Brazilian Portuguese).
+function languageOf(tag) {
+  const base = String(tag).toLowerCase().split(/[-_]/)[0];
+  return base === "pt" ? "pt_BR" : base in languages ? base : null;
+}
+// The language as a tag for the page's lang attribute.
+export const languageTag = (lang) => lang.replace("_", "-");
 const palettes = {
   // The program's colours: physical blue, emotional red, mental green, the mean dark grey.
   faithful: { light: ["#0000aa", "#aa0000", "#008000", "#555555"], dark: ["#7b7bff", "#ff6b6b", "#55d655", "#bbbbbb"] },
@@ -19,6 +28,9 @@ const state = {
   texts: null, lang: "en", people: [], chosen: -1, guest: null, day: 0, span: "month", view: "today",
   count: "calendar", palette: "faithful", secondary: false, method: "phase", group: [], first: 0, second: 1,
   selected: -1, editing: -1, message: "", tableOpen: false,
+  // The calendar file's reminder, as ondara calendar --alarm: none, HH:MM on the day itself, or
+  // that many days before (at midnight).
+  alarm: "none", alarmTime: "08:00", alarmDays: 1,
 };
 const catalogues = {};
 let main = null;
@@ -98,7 +110,8 @@ async function savePeople(message) {
 }
 
 function saveSettings() {
-  store.writeSettings({ lang: state.lang, count: state.count, palette: state.palette, secondary: state.secondary, chosen: state.chosen, span: state.span, method: state.method });
+  store.writeSettings({ lang: state.lang, count: state.count, palette: state.palette, secondary: state.secondary, chosen: state.chosen, span: state.span, method: state.method,
+    alarm: state.alarm, alarmTime: state.alarmTime, alarmDays: state.alarmDays });
 }
 
 // The days first .. first + n - 1 from the person's birth on, as the command line takes a
@@ -166,7 +179,7 @@ export function monthNames() { return Array.from({ length: 12 }, (_, i) => t(`mo
 
 export function render(keepFocus = false) {
   const active = keepFocus ? document.activeElement && document.activeElement.id : null;
-  document.documentElement.lang = state.lang;
+  document.documentElement.lang = languageTag(state.lang);
   document.documentElement.dataset.palette = state.palette;
   document.title = t("title");
   main.innerHTML = views.page(state);
@@ -250,8 +263,11 @@ async function onChange(event) {
   } else if (el.name === "span") { state.span = el.value; state.selected = -1; saveSettings(); render(true); }
   else if (el.name === "count") { state.count = el.value; saveSettings(); render(true); }
   else if (el.name === "palette") { state.palette = el.value; saveSettings(); render(true); }
-  else if (el.name === "lang") { state.lang = el.value; state.texts = await catalogue(el.value); saveSettings(); render(true); }
+  else if (el.name === "lang" && el.value in languages) { state.lang = el.value; state.texts = await catalogue(el.value); saveSettings(); render(true); }
   else if (el.name === "method") { state.method = el.value; saveSettings(); render(true); }
+  else if (el.name === "alarm") { state.alarm = el.value; saveSettings(); render(true); }
+  else if (el.id === "alarm-time") { if (/^([01]\d|2[0-3]):[0-5]\d$/.test(el.value)) { state.alarmTime = el.value; if (state.alarm !== "time") state.alarm = "time"; saveSettings(); render(true); } }
+  else if (el.id === "alarm-days") { const n = Math.round(+el.value); if (n >= 1 && n <= 366) { state.alarmDays = n; if (state.alarm !== "days") state.alarm = "days"; saveSettings(); render(true); } }
   else if (el.id === "first-person") { state.first = +el.value; render(true); }
   else if (el.id === "second-person") { state.second = +el.value; render(true); }
   else if (el.name === "group") {
@@ -313,7 +329,7 @@ function keepForOffline() {
   if (!("serviceWorker" in navigator)) return;
   const urls = [location.href.split("#")[0], ...performance.getEntriesByType("resource").map((e) => e.name),
     ...[...document.querySelectorAll("link[rel~=icon], link[rel=manifest], link[rel=apple-touch-icon]")].map((l) => l.href),
-    ...["en", "it"].map((l) => new URL(`texts/${l}.json`, import.meta.url).href)]
+    ...Object.keys(languages).map((l) => new URL(`texts/${l}.json`, import.meta.url).href)]
     .filter((u, i, all) => all.indexOf(u) === i && new URL(u).origin === location.origin);
   navigator.serviceWorker.register("sw.js").then(() => navigator.serviceWorker.ready)
     .then((registration) => registration.active.postMessage({ kind: "keep", urls })).catch(() => {});
@@ -322,13 +338,13 @@ function keepForOffline() {
 async function start() {
   main = document.getElementById("app");
   // The engine, the settings, the people and the likely texts all at once.
-  const guess = (navigator.languages || [navigator.language]).map((l) => l.slice(0, 2)).find((l) => l === "en" || l === "it") || "en";
+  const guess = (navigator.languages || [navigator.language]).map(languageOf).find((l) => l) || "en";
   const [, stored, kept] = await Promise.all([engine.load(), store.readSettings(), store.readArchive(), catalogue(guess)]);
   const settings = stored || {};
-  const wanted = settings.lang || guess;
+  const wanted = settings.lang in languages ? settings.lang : guess;
   state.lang = wanted;
   state.texts = await catalogue(wanted);
-  for (const k of ["count", "palette", "secondary", "span", "method"]) if (settings[k] !== undefined) state[k] = settings[k];
+  for (const k of ["count", "palette", "secondary", "span", "method", "alarm", "alarmTime", "alarmDays"]) if (settings[k] !== undefined) state[k] = settings[k];
   if (kept && kept.bytes) state.people = peopleOf(kept.bytes);
   state.chosen = state.people.length ? Math.min(settings.chosen ?? 0, state.people.length - 1) : -1;
   if (state.chosen < 0 && state.people.length) state.chosen = 0;

@@ -1,7 +1,7 @@
 // The page's views as HTML: the navigation, and one view at a time (people, today, the chart,
 // two people, the group, critical days, settings). Every figure comes from engine.js.
 import * as engine from "./engine.js";
-import { t, state as pageState, person, colours, chartSvg, chartRange, fromBirth, fragment, warnings, patterns } from "./main.js";
+import { t, state as pageState, person, colours, chartSvg, chartRange, fromBirth, fragment, warnings, patterns, languages, languageTag } from "./main.js";
 import { dayX, height } from "./chart.js";
 
 export const esc = (s) => String(s).replace(/[&<>"']/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" })[c]);
@@ -221,7 +221,24 @@ function critical(s) {
   return `<section aria-labelledby="view-title">${heading("critical.title")}
 ${birthNote(p, { n: 1, cut: from === s.day ? 0 : 1 }, s.day)}<h3>${esc(t("critical.next", { name: p.name || p.birth }))}</h3>
 <ul class="critical-next">${next.map((d) => `<li data-date="${d.date}">${esc(longDate(d.date))}: ${esc(cycleNames(cyclesOf(d.critical)))} (${esc(t(`mark.${popcount(d.critical)}`))})</li>`).join("")}</ul>
+<fieldset class="alarm"><legend>${esc(t("alarm.legend"))}</legend>
+<label><input type="radio" name="alarm" value="none"${s.alarm === "none" ? " checked" : ""}> ${esc(t("alarm.none"))}</label>
+<label><input type="radio" name="alarm" value="time"${s.alarm === "time" ? " checked" : ""}> ${esc(t("alarm.onDay"))}</label>
+<div class="alarm-value"><label for="alarm-time">${esc(t("alarm.at"))}</label> <input id="alarm-time" type="time" value="${esc(s.alarmTime)}" required></div>
+<label><input type="radio" name="alarm" value="days"${s.alarm === "days" ? " checked" : ""}> ${esc(t("alarm.before"))}</label>
+<div class="alarm-value"><label for="alarm-days">${esc(t("alarm.days"))}</label> <input id="alarm-days" type="number" inputmode="numeric" min="1" max="366" step="1" value="${s.alarmDays}" required></div>
+</fieldset>
 <button type="button" data-act="ics">${esc(t("critical.calendar"))}</button><p class="hint">${esc(t("critical.calendarHint"))}</p></section>`;
+}
+
+// The reminder's trigger, relative to the start of the all-day event (its day at 00:00, local
+// time), as ondara calendar --alarm writes it: PT8H30M for 08:30 on the day, -P2D for two days
+// before; "" for none.
+export function alarmTrigger(s) {
+  if (s.alarm === "days") return `-P${s.alarmDays}D`;
+  if (s.alarm !== "time") return "";
+  const [h, m] = s.alarmTime.split(":").map(Number);
+  return h || m ? `PT${h ? `${h}H` : ""}${m ? `${m}M` : ""}` : "PT0S";
 }
 
 // The critical days of the next 12 months as iCalendar text: the command line's events
@@ -235,6 +252,7 @@ export function ics(s) {
   const text = (v) => v.replace(/[\\;,]/g, (c) => "\\" + c).replace(/\n/g, "\\n");
   const stamp = new Date().toISOString().replace(/[-:]/g, "").replace(/\.\d+/, "");
   const lines = ["BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Ondara//ondara calendar//EN", "CALSCALE:GREGORIAN"];
+  const trigger = alarmTrigger(s);
   for (const d of days) {
     const cycles = cyclesOf(d.critical, 7);
     const names = cycleNames(cycles);
@@ -243,7 +261,9 @@ export function ics(s) {
     const description = t("critical.description", { count: d.count, birth: p.birth, count_name: s.count });
     const iso = engine.isoText(d.date).replace(/-/g, ""), after = engine.isoText(engine.addDays(d.date, 1)).replace(/-/g, "");
     lines.push("BEGIN:VEVENT", `UID:${engine.eventUid(p.name, p.date, d.date)}`, `DTSTAMP:${stamp}`, `DTSTART;VALUE=DATE:${iso}`,
-      `DTEND;VALUE=DATE:${after}`, `SUMMARY:${text(summary)}`, `DESCRIPTION:${text(description)}`, "TRANSP:TRANSPARENT", "END:VEVENT");
+      `DTEND;VALUE=DATE:${after}`, `SUMMARY:${text(summary)}`, `DESCRIPTION:${text(description)}`, "TRANSP:TRANSPARENT");
+    if (trigger) lines.push("BEGIN:VALARM", "ACTION:DISPLAY", `TRIGGER:${trigger}`, `DESCRIPTION:${text(summary)}`, "END:VALARM");
+    lines.push("END:VEVENT");
   }
   lines.push("END:VCALENDAR");
   return lines.map(fold).join("\r\n") + "\r\n";
@@ -254,7 +274,8 @@ function settings(s) {
   return `<section aria-labelledby="view-title">${heading("settings.title")}
 <fieldset><legend>${esc(t("settings.count"))}</legend>${radios("count", [["calendar", "settings.calendar"], ["original", "settings.original"]], s.count)}</fieldset>
 <fieldset><legend>${esc(t("settings.palette"))}</legend>${radios("palette", [["faithful", "settings.faithful"], ["contrast", "settings.contrast"], ["okabe", "settings.okabe"]], s.palette)}</fieldset>
-<fieldset><legend>${esc(t("settings.language"))}</legend><label lang="en"><input type="radio" name="lang" value="en"${s.lang === "en" ? " checked" : ""}> English</label><label lang="it"><input type="radio" name="lang" value="it"${s.lang === "it" ? " checked" : ""}> Italiano</label></fieldset></section>`;
+<fieldset><legend>${esc(t("settings.language"))}</legend>${Object.entries(languages).map(([code, name]) =>
+    `<label lang="${languageTag(code)}"><input type="radio" name="lang" value="${code}"${s.lang === code ? " checked" : ""}> ${esc(name)}</label>`).join("")}</fieldset></section>`;
 }
 
 export const views = {

@@ -162,16 +162,24 @@ async function agreement(browser, base) {
       });
 
       // Add to calendar: the same events as ondara calendar for the same person and days.
-      if (k < 2) {
+      // With a reminder: as ondara calendar --alarm, at a time on the day or days before.
+      if (k < 3) {
+        const alarm = ['', '08:30', '-P2D'][k];
+        if (alarm === '08:30') { await page.check('input[name="alarm"][value="time"]'); await page.fill('#alarm-time', '08:30'); }
+        if (alarm === '-P2D') { await page.check('input[name="alarm"][value="days"]'); await page.fill('#alarm-days', '2'); await page.press('#alarm-days', 'Tab'); }
         const [download] = await Promise.all([page.waitForEvent('download'), page.click('button[data-act="ics"]')]);
         const pageIcs = path.join(o.work, `page-${count}-${k}.ics`), cliIcs = path.join(o.work, `ondara-${count}-${k}.ics`);
         await download.saveAs(pageIcs);
         const end = new Date(Date.UTC(day.y + 1, day.m - 1, 0));
         execFileSync(o.ondara, ['calendar', '--person', who.name, '--archive', archive, '--from', dmy(day), '--to',
-          dmy({ y: end.getUTCFullYear(), m: end.getUTCMonth() + 1, d: end.getUTCDate() }), '--count', count, '--out', cliIcs]);
+          dmy({ y: end.getUTCFullYear(), m: end.getUTCMonth() + 1, d: end.getUTCDate() }), '--count', count, '--out', cliIcs,
+          ...(alarm ? [`--alarm=${alarm}`] : [])]);
         try {
-          execFileSync(o.python, [o.ics_check, pageIcs, cliIcs], { encoding: 'utf8' });
-        } catch (e) { fail(`${count} calendar of ${who.name} from ${dmy(day)}: ${e.stdout}`); }
+          const said = execFileSync(o.python, [o.ics_check, pageIcs, cliIcs], { encoding: 'utf8' });
+          const alarms = Number((said.match(/(\d+) alarms/) || [])[1]);
+          check(alarm ? alarms > 0 : alarms === 0, `${count} calendar of ${who.name} with the reminder "${alarm}": ${said.trim()}`);
+        } catch (e) { fail(`${count} calendar of ${who.name} from ${dmy(day)} with the reminder "${alarm}": ${e.stdout}`); }
+        if (alarm) await page.check('input[name="alarm"][value="none"]');
       }
     }
 
@@ -589,6 +597,33 @@ async function offline(browser, base) {
   const values = await page.$$eval('#today-values li', (li) => li.length);
   check(values === 4, `offline: ${values} values shown`);
   await context.setOffline(false);
+
+  // The six languages: the browser's language chooses (German here), the settings switch; each
+  // table made from the po files holds every key of the English one.
+  {
+    const german = await browser.newContext({ locale: 'de-DE', viewport: { width: 1280, height: 900 } });
+    const p = await german.newPage();
+    p.on('pageerror', (e) => fail(`page error: ${e.message}`));
+    await p.goto(`${base}/daily.html#v=today&p=Verdi+Luca&b=1985-07-23&d=2027-01-01`);
+    await p.waitForSelector('#today-values');
+    const shown = await p.evaluate(() => ({ lang: document.documentElement.lang, title: document.title, values: document.querySelector('#today-values').textContent, day: document.querySelector('main section > p:nth-of-type(2)').textContent }));
+    check(shown.lang === 'de' && shown.title === 'Ondara heute' && shown.values.includes('körperlich') && shown.day.includes('Freitag, 1. Januar 2027'),
+      `a German browser: ${JSON.stringify(shown)}`);
+    await p.goto(`${base}/daily.html#v=settings`);
+    await p.check('input[name="lang"][value="pt_BR"]');
+    await p.waitForFunction(() => document.documentElement.lang === 'pt-BR');
+    const heading = await p.locator('#view-title').textContent();
+    check(heading === 'Configurações', `after choosing Português (Brasil) the settings are headed "${heading}"`);
+    await axeCheck(p, 'pt_BR settings');
+    const english = await (await p.request.get(`${base}/daily/texts/en.json`)).json();
+    for (const lang of ['de', 'en', 'es', 'fr', 'it', 'pt_BR']) {
+      const table = await (await p.request.get(`${base}/daily/texts/${lang}.json`)).json();
+      const missing = Object.keys(english).filter((k) => typeof table[k] !== 'string' || !table[k].length);
+      check(table.lang === lang && !missing.length, `the ${lang} table lacks ${missing.slice(0, 5)}`);
+      check(lang === 'en' || table.title !== english.title, `the ${lang} table is English`);
+    }
+    await german.close();
+  }
 
   // Installable: the manifest and its icons.
   const manifest = await (await page.request.get(`${base}/daily.webmanifest`)).json();

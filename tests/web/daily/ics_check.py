@@ -3,7 +3,8 @@
     python3 ics_check.py PAGE.ics ONDARA.ics
 
 Each event is compared by its UID, start and end dates, summary, description and transparency
-(the time stamp differs from file to file by its nature). Prints the number of events; exit
+(the time stamp differs from file to file by its nature), and by its alarms: each one's action,
+trigger (as the time before or after the event's start it stands for) and description. Prints the number of events; exit
 status 1 with the differences when they are not the same.
 """
 import sys
@@ -22,6 +23,10 @@ def events(path):
             str(event["SUMMARY"]),
             str(event["DESCRIPTION"]),
             str(event.get("TRANSP", "")),
+            [
+                (str(alarm["ACTION"]), alarm.decoded("TRIGGER"), str(alarm["DESCRIPTION"]))
+                for alarm in event.walk("VALARM")
+            ],
         )
     return found
 
@@ -35,4 +40,4 @@ if page != command_line:
 if not page:
     print("no events")
     sys.exit(1)
-print(len(page), "events")
+print(len(page), "events,", sum(len(e[5]) for e in page.values()), "alarms")
