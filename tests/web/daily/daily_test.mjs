@@ -513,10 +513,13 @@ async function devices(browser, base) {
     console.log(`navigation: values shown after ${median.toFixed(0)} ms on the mobile profile (median of three)`);
   }
 
-  // The page's own code and styles, gzipped, beside the engine.
-  let own = 0;
-  const walk = (dir) => { for (const f of fs.readdirSync(dir)) { const p = path.join(dir, f); if (fs.statSync(p).isDirectory()) walk(p); else if (/\.(js|css|json)$/.test(f)) own += zlib.gzipSync(fs.readFileSync(p), { level: 9 }).length; } };
+  // The page's own code and styles, gzipped, beside the engine: every script and style, and the
+  // largest of the six texts tables (a visit loads one).
+  let own = 0, texts = 0;
+  const gz = (p) => zlib.gzipSync(fs.readFileSync(p), { level: 9 }).length;
+  const walk = (dir) => { for (const f of fs.readdirSync(dir)) { const p = path.join(dir, f); if (fs.statSync(p).isDirectory()) walk(p); else if (/\.json$/.test(f) && dir.endsWith('texts')) texts = Math.max(texts, gz(p)); else if (/\.(js|css|json)$/.test(f)) own += gz(p); } };
   walk(path.join(o.pages, 'daily'));  // the styles are inside daily.html
+  own += texts;
   own += zlib.gzipSync(fs.readFileSync(path.join(o.pages, 'daily.html')), { level: 9 }).length;
   check(own < 40 * 1024, `the page's own code and styles are ${own} bytes gzipped`);
   const engineBytes = ['daily_engine.js', 'daily_engine.wasm'].reduce((n, f) => n + zlib.gzipSync(fs.readFileSync(path.join(o.pages, f)), { level: 9 }).length, 0);
