@@ -3,9 +3,12 @@
 #include "app/information_box.h"
 
 #include <cstring>
+#include <string>
 
+#include "app/say_why.h"
 #include "archive/names.h"
 #include "platform/graphics/graphics.h"
+#include "platform/hosts/title_message.h"
 #include "toolkit/mouse.h"
 
 namespace {
@@ -16,6 +19,14 @@ constexpr int kBirthDateX = 270, kBirthDateY = 420;
 
 // Place of the accepted forecast date on the main screen.
 constexpr int kForecastX = 60, kForecastY = 388;
+
+// Whether the list holds an entry equal to text.
+bool listed(const NameList& list, const char* text) {
+  for (int16_t i = 0; i < list.count; ++i) {
+    if (std::strcmp(list.entries[i], text) == 0) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -36,10 +47,16 @@ void take_over_entry(ProgramState& state) {
     if (kind == entry_name_and_date) {
       extract_name(state, entry_text);
       outtextxy(kNameX, kNameY, name_text);
+      // A full list takes no new entry: shown, but not listed.
+      if (state.name_list.count >= 30 && !listed(state.name_list, entry_text)) {
+        platform::say_why(state.texts->why_list_full);
+      }
       add_name_entry(state.name_list, entry_text);
     }
     std::strcpy(state.last_entry_text, entry_text);
   } else {
+    const std::string why = why_entry_refused(entry_text, *state.texts);
+    platform::say_why(why.c_str());
     std::strcpy(entry_text, state.last_entry_text);
   }
   state.entry_changed = 0;

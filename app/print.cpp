@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/say_why.h"
 #include "charts/sheet.h"
 #include "platform/display/frame.h"
 #include "platform/display/whole_file.h"
@@ -19,33 +20,39 @@
 
 namespace {
 
+// The system's short name of an error ("EIO"), the same in every language.
+std::string error_name(int err) {
+  const char* name = strerrorname_np(err);
+  return name != nullptr ? name : std::to_string(err);
+}
+
 // How long lp may take to hand the job to the print system.
 constexpr int kPrintTimeoutMs = 20000;
 
-// Why a file could not be written, in the user's words.
-std::string why(int err) {
+// Why a file could not be written, in the edition's words.
+std::string why(const PrintTexts& t, int err) {
   switch (err) {
     case ENOSPC:
     case EDQUOT:
-      return "no room on the disk";
+      return t.no_room;
     case EACCES:
     case EPERM:
     case EROFS:
-      return "the folder cannot be written";
+      return t.folder_not_writable;
     default:
-      return platform::whole_file_error(err);
+      return fill_text(t.cannot_write, {error_name(err)});
   }
 }
 
 bool exists(const std::string& name) { return access(name.c_str(), F_OK) == 0; }
 
 // The screen as ONDARAnn.PCX and ONDARAnn.PNG, at the first number that neither file holds.
-std::string save_files(const uint8_t* frame) {
+std::string save_files(const PrintTexts& t, const uint8_t* frame) {
   const std::vector<uint8_t> pcx = platform::encode_pcx(frame, platform::kFrameWidth,
                                                         platform::kFrameHeight);
   const std::vector<uint8_t> png = platform::encode_indexed_png(frame, platform::kFrameWidth,
                                                                 platform::kFrameHeight);
-  if (png.empty()) return "not saved: the picture could not be made";
+  if (png.empty()) return fill_text(t.nothing_saved, {t.picture_not_made});
   for (int n = 1; n <= 99; ++n) {
     char base[16];
     std::snprintf(base, sizeof base, "ONDARA%02d", n);
@@ -53,15 +60,15 @@ std::string save_files(const uint8_t* frame) {
     if (exists(pcx_name) || exists(png_name)) continue;
     int err = platform::save_file_whole(pcx_name.c_str(), pcx, false);
     if (err == EEXIST) continue;  // taken meanwhile
-    if (err != 0) return pcx_name + " not saved: " + why(err);
+    if (err != 0) return fill_text(t.not_saved, {pcx_name, why(t, err)});
     err = platform::save_file_whole(png_name.c_str(), png, false);
     if (err != 0) {
       unlink(pcx_name.c_str());
-      return pcx_name + " not saved: " + (err == EEXIST ? png_name + " appeared meanwhile" : why(err));
+      return fill_text(t.not_saved, {pcx_name, err == EEXIST ? fill_text(t.appeared, {png_name}) : why(t, err)});
     }
-    return pcx_name + " saved";
+    return fill_text(t.saved, {pcx_name});
   }
-  return "not saved: ONDARA01.PCX to ONDARA99.PCX are all taken";
+  return fill_text(t.nothing_saved, {t.all_taken});
 }
 
 // The first line of a text, without its line end.
@@ -71,7 +78,7 @@ std::string first_line(const std::string& text) {
 }
 
 // Runs lp on the file, reading what it says; false with a reason when it fails.
-bool run_lp(const std::string& file, std::string* out, std::string* reason) {
+bool run_lp(const PrintTexts& t, const std::string& file, std::string* out, std::string* reason) {
   platform::ChildRun run;
   // The file is an argument of its own, after "--": never read by a shell.
   run.argv = {"lp", "-t", "Ondara", "--", file};
@@ -79,23 +86,23 @@ bool run_lp(const std::string& file, std::string* out, std::string* reason) {
   const platform::ChildResult r = platform::run_child(run);
   *out = r.out;
   if (r.spawn_error != 0) {
-    *reason = r.spawn_error == ENOENT ? "no print system (lp is not installed)" : std::strerror(r.spawn_error);
+    *reason = r.spawn_error == ENOENT ? t.no_print_system : error_name(r.spawn_error);
     return false;
   }
   if (r.timed_out) {
-    *reason = "the print system did not answer";
+    *reason = t.no_answer;
     return false;
   }
   if (r.exit_status != 0) {
     const std::string line = first_line(r.err);
     if (line.find("default destination") != std::string::npos ||
         line.find("does not exist") != std::string::npos) {
-      *reason = "no printer";
+      *reason = t.no_printer;
     } else if (line.find("Unable to connect") != std::string::npos ||
                line.find("Connection refused") != std::string::npos) {
-      *reason = "no printer (the print system is not running)";
+      *reason = t.print_system_down;
     } else {
-      *reason = line.empty() ? "lp failed" : line;
+      *reason = line.empty() ? t.lp_failed : line;
     }
     return false;
   }
@@ -103,33 +110,33 @@ bool run_lp(const std::string& file, std::string* out, std::string* reason) {
 }
 
 // The screen as a PDF page handed to the default print queue.
-std::string send_to_printer(const uint8_t* frame) {
+std::string send_to_printer(const PrintTexts& t, const uint8_t* frame) {
   std::string error;
   const std::vector<uint8_t> pdf = render_screen_page(frame, Paper::a4, &error);
-  if (pdf.empty()) return "not printed: " + error;
+  if (pdf.empty()) return fill_text(t.not_printed, {t.picture_not_made});
   const char* tmp = std::getenv("TMPDIR");
   const std::string folder = tmp && *tmp ? tmp : "/tmp";
   std::string path = folder + "/ondara-print-XXXXXX.pdf";
   const int fd = mkstemps(path.data(), 4);
-  if (fd < 0) return "not printed: " + why(errno);
+  if (fd < 0) return fill_text(t.not_printed, {why(t, errno)});
   close(fd);
   const int err = platform::save_file_whole(path.c_str(), pdf, true);
   if (err != 0) {
     unlink(path.c_str());
-    return "not printed: " + why(err);
+    return fill_text(t.not_printed, {why(t, err)});
   }
   std::string out, reason;
-  const bool sent = run_lp(path, &out, &reason);
+  const bool sent = run_lp(t, path, &out, &reason);
   unlink(path.c_str());
-  if (!sent) return "not printed: " + reason;
+  if (!sent) return fill_text(t.not_printed, {reason});
   // lp answers "request id is QUEUE-123 (1 file(s))".
   const std::string marker = "request id is ";
   const size_t at = out.find(marker);
-  if (at == std::string::npos) return "sent to the printer";
+  if (at == std::string::npos) return t.sent;
   std::string id = out.substr(at + marker.size());
   id = id.substr(0, id.find_first_of(" \n"));
   const size_t dash = id.rfind('-');
-  return "sent to the printer " + (dash == std::string::npos ? id : id.substr(0, dash));
+  return fill_text(t.sent_to, {dash == std::string::npos ? id : id.substr(0, dash)});
 }
 
 }  // namespace
@@ -138,9 +145,10 @@ std::string print_screen(ProgramState& state) {
   try {
     const std::vector<uint8_t> frame(platform::frame_pixels(),
                                      platform::frame_pixels() + platform::kFramePixels);
-    return state.settings.print_target != 0 ? send_to_printer(frame.data()) : save_files(frame.data());
-  } catch (const std::exception& e) {
-    return std::string("not printed: ") + e.what();
+    const PrintTexts& t = state.texts->print;
+    return state.settings.print_target != 0 ? send_to_printer(t, frame.data()) : save_files(t, frame.data());
+  } catch (const std::exception&) {
+    return fill_text(state.texts->print.not_printed, {state.texts->print.picture_not_made});
   }
 }
 

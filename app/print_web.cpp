@@ -4,19 +4,19 @@
 #include <string>
 
 #include "app/print.h"
+#include "app/say_why.h"
 #include "platform/hosts/print_key.h"
 #include "platform/hosts/web/host_web.h"
 
 std::string print_screen(ProgramState& state) {
-  if (state.settings.print_target != 0) {
-    return "not printed: a browser page has no printer here; SetUp's \"file <pcx>\" offers a PNG";
-  }
+  const PrintTexts& t = state.texts->print;
+  if (state.settings.print_target != 0) return fill_text(t.not_printed, {t.browser_no_printer});
   int& number = state.pictures_offered;
   char name[16];
   std::snprintf(name, sizeof name, "ONDARA%02d.PNG", number % 99 + 1);
-  if (!platform::web::download_frame_png(name)) return "not saved: this browser offers no downloads";
+  if (!platform::web::download_frame_png(name)) return fill_text(t.nothing_saved, {t.no_downloads});
   ++number;
-  return std::string(name) + " offered as a download";
+  return fill_text(t.offered, {name});
 }
 
 void register_print_key(ProgramState& state) {

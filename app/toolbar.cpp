@@ -54,7 +54,7 @@ void edit_field(ProgramState& state, int16_t f) {
     std::strcpy(state.forecast_date_text, state.forecast_edit_buffer);
     int16_t day, month, year;
     if (parse_date_text(state.forecast_date_text, &day, &month, &year) == 0) {
-      platform::say_why(edition_texts.why_forecast_date);
+      platform::say_why(state.texts->why_forecast_date);
     }
   }
   show_pointer();
@@ -122,7 +122,7 @@ void run_command(ProgramState& state, int16_t b) {
       int16_t day, month, year;
       if (parse_date_text(state.birth_date_text, &day, &month, &year) == 0 ||
           parse_date_text(state.forecast_date_text, &day, &month, &year) == 0) {
-        platform::say_why(edition_texts.why_draw);  // nothing to draw: say why
+        platform::say_why(state.texts->why_draw);  // nothing to draw: say why
       }
       hide_pointer();
       draw_charts(state, state.settings, state.birth_date_text, *state.texts);
@@ -136,6 +136,8 @@ void run_command(ProgramState& state, int16_t b) {
       state.quit_requested = 1;
       break;
     case kArchive:
+      // An empty archive: say how a person is added.
+      if (state.name_list.count == 0) platform::say_why(state.texts->why_empty_archive);
       run_archive_dialog(state, state.mouse_regs);
       break;
     default:

@@ -25,6 +25,30 @@ struct VerticalText {
   int16_t x, y;
 };
 
+// What the print key says it did: the window title's line and standard error's.
+struct PrintTexts {
+  const char* saved;               // "%s saved": the PCX file's name
+  const char* not_saved;           // "%s not saved: %s": the file's name, why
+  const char* nothing_saved;       // "not saved: %s": why
+  const char* not_printed;         // "not printed: %s": why
+  const char* sent;                // the page went to the default print queue
+  const char* sent_to;             // "%s": the queue's name
+  const char* no_printer;          // no print queue: with what to do instead
+  const char* print_system_down;   // the print system is not running
+  const char* no_print_system;     // lp is not installed
+  const char* no_answer;           // lp did not answer in time
+  const char* lp_failed;           // lp failed without a word
+  const char* no_room;             // the disk is full
+  const char* folder_not_writable; // the folder may not be written
+  const char* cannot_write;        // "%s": the system's name of the error
+  const char* picture_not_made;    // the picture or page could not be made
+  const char* appeared;            // "%s appeared meanwhile": the PNG file's name
+  const char* all_taken;           // ONDARA01 to ONDARA99 are all taken
+  const char* browser_no_printer;  // a browser page has no print queue
+  const char* no_downloads;        // the browser offers no downloads
+  const char* offered;             // "%s offered as a download": the PNG file's name
+};
+
 struct EditionTexts {
   // Splash screen.
   const char* product_name;    // large title
@@ -69,6 +93,21 @@ struct EditionTexts {
   VerticalText general_grid_text;           // beside the general grid's colour column
   const char* setup_exit_label;             // button that closes without saving
   const char* setup_save_label;             // button that saves and closes
+
+  // Why a person entry or the archive did nothing, said outside the picture like the texts
+  // below. These and all the texts below them are UTF-8: they are never drawn in the picture.
+  const char* why_entry_no_date;     // an entry without a date part ("Rossi," or nothing)
+  const char* why_entry_not_a_date;  // a date part that is not a day, a month and a year
+  const char* why_entry_year;        // a year outside 1400..3000
+  const char* why_entry_month;       // a month that is neither 1..12 nor GEN..DIC
+  const char* why_entry_day;         // a day past its month's end: printf format of the length
+  const char* why_list_full;         // a named entry shown but not added: 30 people listed
+  const char* why_empty_archive;     // the archive dialog opened on an empty list
+  const char* why_archive_not_kept;  // the personal archive was not written: printf format of why
+  const char* why_no_user_archive;   // the personal archive has no place (no home folder)
+
+  // The print key's lines (Ctrl+P), printf formats where they take a file's name or a reason.
+  PrintTexts print;
 
   // Why nothing happened, said outside the picture (the window title, the page's status line).
   const char* why_forecast_date;  // the forecast field's text is not a date

@@ -197,7 +197,8 @@ TEST(print_screen, no_printer_is_reported_and_the_program_goes_on) {
   s.print();
   s.click(605, 30).wait(600);  // Exit!
   const platform::RunResult r = scenario::run(s);
-  EXPECT_EQ(print_lines(r), std::vector<std::string>{"print not printed: no printer"});
+  EXPECT_EQ(print_lines(r),
+            std::vector<std::string>{"print not printed: no printer (choose file <pcx> in SetUp)"});
   EXPECT_FALSE(r.ended_by_script);
   EXPECT_EQ(r.status, 0);
 }

@@ -24,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::fresh_dir;
 using e2e::Image;
+using e2e::now_ms;
 using e2e::kParkX;
 using e2e::kParkY;
 using e2e::Process;
@@ -166,6 +167,73 @@ void session_matches_replay(const char* edition, const char* program, const char
   }
   session.click(605, 30);  // "Esci!" / "Exit!"
   EXPECT_EQ(wait_exit(ondara.pid, 10000), 0);
+  if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+// The window's title as xprop reads it (UTF-8), "" when it cannot be read.
+std::string window_title(const std::string& display, const std::string& window) {
+  const std::string line = run({"xprop", "-id", window, "_NET_WM_NAME"}, display);
+  const std::string head = "_NET_WM_NAME(UTF8_STRING) = \"";
+  if (line.rfind(head, 0) != 0 || line.size() < head.size() + 2) return "";
+  return line.substr(head.size(), line.size() - head.size() - 2);  // without '"' and '\n'
+}
+
+// Waits up to ms for the title to become wanted; the last title read.
+std::string title_becomes(const std::string& display, const std::string& window,
+                          const std::string& wanted, int ms) {
+  const long long until = now_ms() + ms;
+  std::string title;
+  do {
+    title = window_title(display, window);
+    if (title == wanted) break;
+    sleep_ms(50);
+  } while (now_ms() < until);
+  return title;
+}
+
+// Why the program did nothing is said in the window's title for four seconds, in the
+// edition's language whatever the locale: the Italian edition under an English locale opens
+// the archive dialog on an empty archive. The run writes no file, in its folder or at home.
+TEST(ondara_it, the_title_says_why_in_italian_under_an_english_locale) {
+  const fs::path dir = fresh_dir("title");
+  const fs::path home = dir / "home", run_dir = dir / "run";
+  fs::create_directories(home);
+  fs::create_directories(run_dir);
+  XServer x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  Process ondara = spawn({ONDARA_IT},
+                         {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
+                          "LANGUAGE=en", "LC_ALL=C.UTF-8", "LANG=en_US.UTF-8",
+                          "HOME=" + home.string(), "XDG_CONFIG_HOME=", "XDG_DATA_HOME="},
+                         run_dir.string(), false);
+  ASSERT_GT(ondara.pid, 0);
+  StopAtEnd stop{ondara.pid};
+  std::string window;
+  for (int tries = 0; tries < 100 && window.empty(); ++tries) {
+    window = run({"xdotool", "search", "--onlyvisible", "--name", "^Ondara$"}, x.display());
+    if (window.empty()) sleep_ms(100);
+  }
+  window = window.substr(0, window.find('\n'));
+  ASSERT_FALSE(window.empty()) << "no window";
+  Session session(x.display(), window);
+  session.settled(300);
+  session.click(330, 245);  // OK
+  session.settled(600);
+  session.click(540, 442);  // DATI
+  const std::string said =
+      "Ondara: l'archivio dei nomi è vuoto: fare clic sulla riga in basso, scrivere "
+      "Nome,gg-mm-aaaa e premere Invio";
+  EXPECT_EQ(title_becomes(x.display(), window, said, 10000), said);
+  const long long shown = now_ms();
+  EXPECT_EQ(title_becomes(x.display(), window, "Ondara", 10000), "Ondara");
+  const long long lasted = now_ms() - shown;
+  EXPECT_GE(lasted, 3000) << "the title went back too soon";
+  session.click(310, 210);  // the close box
+  session.settled(300);
+  session.click(605, 30);  // Esci!
+  EXPECT_EQ(wait_exit(ondara.pid, 10000), 0);
+  EXPECT_TRUE(fs::is_empty(home)) << "a default run wrote at home";
+  EXPECT_TRUE(fs::is_empty(run_dir)) << "a default run wrote in its folder";
   if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }
 
