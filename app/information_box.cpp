@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/personal.h"
 #include "app/say_why.h"
 #include "archive/names.h"
 #include "platform/graphics/graphics.h"
@@ -51,7 +52,9 @@ void take_over_entry(ProgramState& state) {
       if (state.name_list.count >= 30 && !listed(state.name_list, entry_text)) {
         platform::say_why(state.texts->why_list_full);
       }
+      const int16_t listed_before = state.name_list.count;
       add_name_entry(state.name_list, entry_text);
+      if (state.name_list.count > listed_before) keep_in_personal_archive(state, entry_text);
     }
     std::strcpy(state.last_entry_text, entry_text);
   } else {

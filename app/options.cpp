@@ -77,6 +77,7 @@ int ondara_command_line(int argc, char** argv, const host::ProgramRunner& run) {
   ProgramOptions options;
   const int status = read_options(argc, argv, &options, std::cout, std::cerr);
   if (status >= 0) return status;
+  options.keep_choices = true;
   host::WindowSettings window;
   window.fullscreen = options.fullscreen;
   window.scale = options.scale;

@@ -13,6 +13,9 @@ struct ProgramOptions {
   bool fullscreen = false;  // start in full screen
   int scale = 0;            // the window's whole-number scale; 0 for the largest that fits
   DayCount count = DayCount::original;  // the day count the charts are drawn on
+  // The user's kept setup choices and personal archive may be read and written (app/personal.h):
+  // the window programs and the web page; the scripted PC only when a test asks.
+  bool keep_choices = false;
 };
 
 // The largest --scale taken.

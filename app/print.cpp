@@ -20,12 +20,6 @@
 
 namespace {
 
-// The system's short name of an error ("EIO"), the same in every language.
-std::string error_name(int err) {
-  const char* name = strerrorname_np(err);
-  return name != nullptr ? name : std::to_string(err);
-}
-
 // How long lp may take to hand the job to the print system.
 constexpr int kPrintTimeoutMs = 20000;
 
@@ -40,7 +34,7 @@ std::string why(const PrintTexts& t, int err) {
     case EROFS:
       return t.folder_not_writable;
     default:
-      return fill_text(t.cannot_write, {error_name(err)});
+      return fill_text(t.cannot_write, {system_error_name(err)});
   }
 }
 
@@ -86,7 +80,7 @@ bool run_lp(const PrintTexts& t, const std::string& file, std::string* out, std:
   const platform::ChildResult r = platform::run_child(run);
   *out = r.out;
   if (r.spawn_error != 0) {
-    *reason = r.spawn_error == ENOENT ? t.no_print_system : error_name(r.spawn_error);
+    *reason = r.spawn_error == ENOENT ? t.no_print_system : system_error_name(r.spawn_error);
     return false;
   }
   if (r.timed_out) {

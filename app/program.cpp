@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "app/personal.h"
 #include "app/print.h"
 #include "app/screens.h"
 #include "app/toolbar.h"
@@ -48,11 +49,7 @@ ProgramState::ProgramState(const ProgramOptions& options) : ProgramState(edition
 
 int run_ondara(ProgramState& state) {
   const PrintKeyRegistration print_key(state);
-  if (state.program_options.archive.empty()) {
-    load_archive(state.name_list);
-  } else {
-    load_archive_from(state.name_list, state.program_options.archive.c_str());
-  }
+  load_choices_and_archive(state);
   start_graphics();
   show_splash(state.mouse_regs, *state.texts);
   draw_main_screen(state);

@@ -23,6 +23,16 @@ std::string fill_text(const char* format, std::initializer_list<std::string> val
   return out;
 }
 
+std::string system_error_name(int err) {
+#ifdef __GLIBC__
+  const char* name = strerrorname_np(err);
+  if (name != nullptr) return name;
+#endif
+  std::string number = "errno ";
+  number += std::to_string(err);
+  return number;
+}
+
 std::string why_entry_refused(const char* text, const EditionTexts& texts) {
   char copy[40];
   std::strncpy(copy, text, sizeof copy - 1);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/personal.h"
 #include "app/program.h"
 #include "app/toolbar_tables.h"
 #include "archive/dialog.h"
@@ -94,6 +95,7 @@ void month_button_loop(ProgramState& state, int16_t b) {
 // the save-under the main loop draws the whole main screen again.
 void setup_command(ProgramState& state) {
   const Settings before = state.settings;
+  state.saved = 0;
   hide_pointer();
   const unsigned n = imagesize(kSetupX1, kSetupY1, kSetupX2, kSetupY2);
   void* block = alloc_block(n + 4);
@@ -111,6 +113,10 @@ void setup_command(ProgramState& state) {
   }
   // "Music" set to silent silences the program's tones from now on.
   platform::set_speaker_muted(state.settings.music == 0);
+  // "Archive": personal keeps the choices and reads the user's archive, "nomi.rtm" again
+  // forgets them.
+  if (state.saved != 0) act_on_saved_settings(state, before);
+  state.saved = 0;
   // Charts on the screen were drawn in the old settings: the next Draw draws anew (Settings
   // is sixteen-bit fields without padding, so the bytes compare the choices).
   if (std::memcmp(&before, &state.settings, sizeof before) != 0) forget_last_charted_dates(state);

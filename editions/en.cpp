@@ -81,6 +81,7 @@ extern const EditionTexts english_texts = {
     "the names archive is empty: click the line below, type Name,dd-mm-yyyy and press Enter",
     "not added to the personal archive: %s",
     "no personal archive: the home folder is not known",
+    "the setup's choices were not kept: %s",
     {
         "%s saved",
         "%s not saved: %s",

@@ -80,6 +80,7 @@ extern const EditionTexts italian_texts = {
     "l'archivio dei nomi è vuoto: fare clic sulla riga in basso, scrivere Nome,gg-mm-aaaa e premere Invio",
     "non aggiunto all'archivio personale: %s",
     "nessun archivio personale: la cartella di casa non è nota",
+    "le scelte del SetUp non sono state conservate: %s",
     {
         "%s salvato",
         "%s non salvato: %s",

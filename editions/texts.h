@@ -105,6 +105,7 @@ struct EditionTexts {
   const char* why_empty_archive;     // the archive dialog opened on an empty list
   const char* why_archive_not_kept;  // the personal archive was not written: printf format of why
   const char* why_no_user_archive;   // the personal archive has no place (no home folder)
+  const char* why_settings_not_kept; // the choices could not be kept: printf format of why
 
   // The print key's lines (Ctrl+P), printf formats where they take a file's name or a reason.
   PrintTexts print;

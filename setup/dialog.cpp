@@ -166,6 +166,7 @@ int16_t act_on(SetupState& setup, const ClickArea& area, int16_t y) {
       break;
     case kSave:
       setup.settings = settings_draft;
+      setup.saved = 1;
       closing = 1;
       draw_button_down(285, 390, 355, 410, edition_texts.setup_save_label);  // and its 200 ms pause
       break;

@@ -31,6 +31,8 @@ struct SetupState {
   // True while the dialog is open. Read by the web page's controls over the picture, never by
   // the program.
   bool dialog_open = false;
+  // Set to 1 by Save; cleared by whoever acts on it (the toolbar).
+  int16_t saved = 0;
 };
 // Offsets of the R, G and B circles of a grid colour column: 0, 15, 30.
 extern const int16_t grid_colour_offsets[3];

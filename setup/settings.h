@@ -18,7 +18,7 @@ struct Settings {
   int16_t grid_style;      // 1 squared grid, 0 millimetre grid (both charts)
   int16_t print_target;    // 1 printer, 0 picture file: what the print key (Ctrl+P) does
   int16_t music;           // 1 on, 0 silent: saved silent, the speaker is muted
-  int16_t archive_source;  // 1 the names archive file, 0 personal (shown only)
+  int16_t archive_source;  // 1 the names archive file, 0 personal: the user's archive, kept choices
   ColourChoice physical_colour;        // physical cycle curve
   ColourChoice emotional_colour;       // emotional cycle curve
   ColourChoice mental_colour;          // mental cycle curve

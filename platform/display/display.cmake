@@ -1,12 +1,12 @@
-# The frame and its palette, the PCX writer and the palette PNG's layout (sources added to
-# ondara_platform).
+# The frame and its palette, the PCX writer, the palette PNG's layout and files written whole
+# (sources added to ondara_platform; the web page's files are its personal archive and kept
+# choices).
 target_sources(ondara_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/frame.cpp
-               ${CMAKE_CURRENT_LIST_DIR}/frame_pcx.cpp ${CMAKE_CURRENT_LIST_DIR}/indexed_png.cpp)
+               ${CMAKE_CURRENT_LIST_DIR}/frame_pcx.cpp ${CMAKE_CURRENT_LIST_DIR}/indexed_png.cpp
+               ${CMAKE_CURRENT_LIST_DIR}/whole_file.cpp)
 if(NOT EMSCRIPTEN)
-  # Frames saved as PNG files (the scripted host's shots) and picture files saved whole; the
-  # browser build has no libpng and no files.
+  # Frames saved as PNG files (the scripted host's shots); the browser build has no libpng.
   find_package(PNG REQUIRED)
-  target_sources(ondara_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/frame_png.cpp
-                 ${CMAKE_CURRENT_LIST_DIR}/whole_file.cpp)
+  target_sources(ondara_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/frame_png.cpp)
   target_link_libraries(ondara_platform PUBLIC PNG::PNG)
 endif()

@@ -214,6 +214,12 @@ bool write_all(int fd, const void* data, size_t size, int* err) {
 
 // Copies every extended attribute of from (the ACL among them) to the open file fd.
 int copy_attributes(const std::string& from, int fd) {
+#ifdef __EMSCRIPTEN__
+  // The browser's file system keeps no extended attributes.
+  (void)from;
+  (void)fd;
+  return 0;
+#else
   ssize_t size = llistxattr(from.c_str(), nullptr, 0);
   if (size < 0) return errno == ENOTSUP ? 0 : errno;
   if (size == 0) return 0;
@@ -229,6 +235,7 @@ int copy_attributes(const std::string& from, int fd) {
     if (fsetxattr(fd, name, value.data(), static_cast<size_t>(got), 0) != 0) return errno;
   }
   return 0;
+#endif
 }
 
 }  // namespace

@@ -1,18 +1,7 @@
-// Adding one entry to the names archive file: the only place where Ondara writes the archive.
-//
-// The new line goes after the last line of data (before a Ctrl-Z byte, which ends the data
-// for the reader), with the file's own line ending; every other byte stays as it was. The new
-// file is written whole beside the old one (platform::WholeFile: the old file's mode, owner,
-// group, ACL and extended attributes kept; a symbolic link stays one; a file with other hard
-// links, or one the user may not write, is refused), read back with the program's reader, and
-// put in place of the old one only when it holds the entry: a crash, a signal or a full disk
-// leaves the old file whole.
-//
-// Two adds at once: each takes a lock on the archive file itself (flock) and holds it until
-// the new file stands in its place; one that waited finds the file replaced and adds to the new
-// one, so no entry is lost, and an add that cannot take the lock adds nothing. A program that
-// writes into the archive in place without that lock (an editor appending a line) while an add
-// replaces it loses its line: the add read the file before it.
+// `ondara archive add`: one entry checked as the command line takes it (UTF-8, one line, at
+// most 30 characters, a name, a comma and a date, not the same person again) and added to the
+// names archive by the archive's own writer (archive/archive_writer.h: locked, written whole,
+// read back before it takes the old file's place).
 #pragma once
 
 #include <string>
