@@ -280,10 +280,13 @@ std::string state;
 
 }  // namespace
 
-// The page's program: the program with the default options, its state open to the page's
+// The page's program: the program with the default options (its personal archive and kept
+// choices in the page's file system, which the page stores), its state open to the page's
 // questions while it runs.
 int ondara_main() {
-  ProgramState running{ProgramOptions{}};
+  ProgramOptions options;
+  options.keep_choices = true;  // the setup's personal archive and choices, kept by the page
+  ProgramState running{options};
   program = &running;
   struct Forget {
     ~Forget() { program = nullptr; }

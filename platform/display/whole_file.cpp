@@ -212,6 +212,14 @@ bool write_all(int fd, const void* data, size_t size, int* err) {
   return true;
 }
 
+// faccessat's flags: the effective ids. The browser's file system has one user and takes no
+// flags.
+#ifdef __EMSCRIPTEN__
+constexpr int kAccessFlags = 0;
+#else
+constexpr int kAccessFlags = AT_EACCESS;
+#endif
+
 // Copies every extended attribute of from (the ACL among them) to the open file fd.
 int copy_attributes(const std::string& from, int fd) {
 #ifdef __EMSCRIPTEN__
@@ -282,7 +290,7 @@ int WholeFile::open(const std::string& path, bool replace) {
   }
   if (exists) {
     if (st.st_nlink > 1) return fail(kWholeFileHardLinks);
-    if (faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return fail(errno);
+    if (faccessat(AT_FDCWD, target_.c_str(), W_OK, kAccessFlags) != 0) return fail(errno);
   }
 
   const std::string folder = folder_of(target_);
@@ -307,8 +315,12 @@ int WholeFile::open(const std::string& path, bool replace) {
     if (copy_attributes(target_, fd_) != 0) return fail(kWholeFileAttributes);
   } else {
     // Readable as a file made with fopen would be (mkstemp makes it private to the owner).
+#ifdef __EMSCRIPTEN__
+    const mode_t mask = 022;  // the browser's file system answers every umask with 0777
+#else
     const mode_t mask = umask(0);
     umask(mask);
+#endif
     if (fchmod(fd_, 0666 & ~mask) != 0) return fail(errno);
   }
   return 0;
@@ -335,10 +347,17 @@ int WholeFile::commit() {
   fd_ = -1;
   if (closed != 0) return fail(errno);
   // link() puts the file in place only where no file of that name stands; rename() over it.
+#ifdef __EMSCRIPTEN__
+  // The browser's file system has no hard links; only this program runs in it, so nothing comes
+  // between the look and the rename.
+  if (!replace_ && access(target_.c_str(), F_OK) == 0) return fail(EEXIST);
+  if (rename(temporary_.c_str(), target_.c_str()) != 0) return fail(errno);
+#else
   if (replace_ ? rename(temporary_.c_str(), target_.c_str()) != 0
                : link(temporary_.c_str(), target_.c_str()) != 0) {
     return fail(errno);
   }
+#endif
   if (!replace_) unlink(temporary_.c_str());
   disarm(slot_);
   slot_ = -1;
