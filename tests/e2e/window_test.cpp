@@ -216,8 +216,11 @@ TEST(ondara_it, the_title_says_why_in_italian_under_an_english_locale) {
   window = window.substr(0, window.find('\n'));
   ASSERT_FALSE(window.empty()) << "no window";
   Session session(x.display(), window);
-  session.settled(300);
+  const Image splash = session.settled(300);
   session.click(330, 245);  // OK
+  // The pressed OK stands for 800 ms before the main screen is drawn: wait for that screen.
+  ASSERT_TRUE(session.changes_from(splash)) << "OK did nothing";
+  sleep_ms(1000);
   session.settled(600);
   session.click(540, 442);  // DATI
   const std::string said =
