@@ -13,6 +13,7 @@
 #include "editions/texts.h"
 #include "platform/display/frame.h"
 #include "platform/display/whole_file.h"
+#include "platform/hosts/messages.h"
 #include "platform/machine.h"
 
 namespace fs = std::filesystem;
@@ -95,7 +96,7 @@ Outcome read_colours(const std::string& text, Settings* settings) {
   while (std::getline(items, item, ',')) {
     const size_t eq = item.find('=');
     if (eq == std::string::npos) {
-      return failure(2, "'" + item + "' is not CURVE=COLOUR");
+      return failure(2, messages::format(_("'%s' is not CURVE=COLOUR"), {item}));
     }
     const std::string curve = lower(item.substr(0, eq)), colour = lower(item.substr(eq + 1));
     ColourChoice* target = nullptr;
@@ -107,7 +108,10 @@ Outcome read_colours(const std::string& text, Settings* settings) {
     else if (curve == "grid") target = &settings->biorhythm_grid_colour;
     else if (curve == "general-grid") target = &settings->general_grid_colour;
     if (!target) {
-      return failure(2, "no curve or grid '" + curve + "' (physical, emotional, mental, general, grid, general-grid)");
+      return failure(2, messages::format(
+                            _("no curve or grid '%s' (physical, emotional, mental, general, grid, "
+                              "general-grid)"),
+                            {curve}));
     }
     bool found = false;
     for (const ColourName& c : general ? std::span<const ColourName>(kGeneralColours)
@@ -118,11 +122,16 @@ Outcome read_colours(const std::string& text, Settings* settings) {
       }
     }
     if (!found) {
-      return failure(2, "the " + curve + " " + (curve.find("grid") != std::string::npos ? "" : "curve ") +
-                            "cannot be '" + colour + "' (" +
-                            (general ? "red, green, black, dark-grey, light-red, light-green"
-                                     : "blue, green, red, light-blue, light-green, light-red") +
-                            ")");
+      const std::string colours = general ? "red, green, black, dark-grey, light-red, light-green"
+                                          : "blue, green, red, light-blue, light-green, light-red";
+      const bool grid = curve.find("grid") != std::string::npos;
+      // TRANSLATORS: the grid (grid, general-grid), the colour asked, the colours it takes;
+      // the names stay as typed.
+      const char* const grid_text = _("the %s cannot be '%s' (%s)");
+      // TRANSLATORS: the curve (physical, emotional, mental, general), the colour asked, the
+      // colours it takes; the names stay as typed.
+      const char* const curve_text = _("the %s curve cannot be '%s' (%s)");
+      return failure(2, messages::format(grid ? grid_text : curve_text, {curve, colour, colours}));
     }
   }
   return {};
@@ -175,7 +184,7 @@ Outcome write_chart(const Request& r) {
   if (r.scale < 1 || r.scale > 16) return failure(2, "--scale must be 1..16");
   std::error_code ec;
   if (!r.force && fs::exists(fs::symlink_status(r.out, ec))) {
-    return failure(1, r.out + " exists (--force writes over it)");
+    return failure(1, messages::format(_("%s exists (--force writes over it)"), {r.out}));
   }
   std::vector<uint8_t> bytes;
   if (kind == Kind::pdf || kind == Kind::svg) {
@@ -237,8 +246,11 @@ Outcome write_chart(const Request& r) {
     if (bytes.empty()) return failure(1, "cannot encode the picture");
   }
   const int err = platform::save_file_whole(r.out.c_str(), bytes, r.force);
-  if (err == EEXIST) return failure(1, r.out + " exists (--force writes over it)");
-  if (err != 0) return failure(1, "cannot write " + r.out + ": " + platform::whole_file_error(err));
+  if (err == EEXIST)
+    return failure(1, messages::format(_("%s exists (--force writes over it)"), {r.out}));
+  if (err != 0)
+    return failure(
+        1, messages::format(_("cannot write %s: %s"), {r.out, platform::whole_file_error(err)}));
   return {};
 }
 

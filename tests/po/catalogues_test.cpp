@@ -101,14 +101,16 @@ TEST(catalogue, every_subcommand_helps_and_answers_in_each_language) {
     const char* locale;
     const char* options;   // the heading
     const char* not_date;  // from the wrong date's message
+    const char* bad_colour;  // from the chart's message for a colour the curve does not take
   };
   const Language languages[] = {
-      {"en_US", "\nOptions:\n", "--month: not a date: \"1-13-1994\""},
-      {"it_IT", "\nOpzioni:\n", "--month: non è una data: «1-13-1994»"},
-      {"de_DE", "\nOptionen:\n", "--month: kein Datum: „1-13-1994“"},
-      {"fr_FR", "\nOptions:\n", "--month : pas une date : « 1-13-1994 »"},
-      {"es_ES", "\nOpciones:\n", "--month: no es una fecha: «1-13-1994»"},
-      {"pt_BR", "\nOpções:\n", "--month: não é uma data: \"1-13-1994\""},
+      {"en_US", "\nOptions:\n", "--month: not a date: \"1-13-1994\"", "--colours: the mental curve cannot be 'pink' ("},
+      {"it_IT", "\nOpzioni:\n", "--month: non è una data: «1-13-1994»", "--colours: la curva mental non può essere «pink» ("},
+      {"de_DE", "\nOptionen:\n", "--month: kein Datum: „1-13-1994“", "--colours: die Kurve mental kann nicht „pink“ sein ("},
+      {"fr_FR", "\nOptions:\n", "--month : pas une date : « 1-13-1994 »",
+       "--colours : la courbe mental ne peut pas être « pink » ("},
+      {"es_ES", "\nOpciones:\n", "--month: no es una fecha: «1-13-1994»", "--colours: la curva mental no puede ser «pink» ("},
+      {"pt_BR", "\nOpções:\n", "--month: não é uma data: \"1-13-1994\"", "--colours: a curva mental não pode ser \"pink\" ("},
   };
   const char* const subcommands[] = {"table",    "critical", "compare",      "calendar",      "today",       "together",
                                      "chart",    "remind",   "archive list", "archive check", "archive add"};
@@ -134,6 +136,12 @@ TEST(catalogue, every_subcommand_helps_and_answers_in_each_language) {
                                             &status);
     EXPECT_EQ(status, 2) << l.locale;
     EXPECT_NE(said.find(l.not_date), std::string::npos) << l.locale << "\n" << said;
+    const std::string colour = command_output(test_support::locale_env(l.locale) + " " + shell_quoted(ONDARA_PATH) +
+                                                  " chart 15-1-1960 --month 1-3-1994 --out c.png"
+                                                  " --colours physical=red,mental=pink 2>&1",
+                                              &status);
+    EXPECT_EQ(status, 2) << l.locale;
+    EXPECT_NE(colour.find(l.bad_colour), std::string::npos) << l.locale << "\n" << colour;
   }
 }
 

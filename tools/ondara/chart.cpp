@@ -86,7 +86,7 @@ void run_chart(ChartArguments& a) {
   }
   if (!a.colours.empty()) {
     const chart_file::Outcome colours = chart_file::read_colours(a.colours, &r.settings);
-    if (colours.status != 0) usage_error("--colours: " + colours.message);
+    if (colours.status != 0) usage_error(messages::format(_("--colours: %s"), {colours.message}));
   }
   // A curve in its grid's colour vanishes into the grid: drawn as asked, but said.
   const struct {
