@@ -64,11 +64,15 @@ void run_check(ArchiveArguments& a) {
   report.columns({column(NC_("column", "line"), o.language), column(NC_("column", "text"), o.language), column(NC_("column", "reason"), o.language)});
   // Every line left out, and the lines taken whose characters are not read as written.
   for (const ArchiveLine& line : lines) {
-    if (line.outcome == LineOutcome::taken && line.note.empty()) continue;
+    if (line.outcome == LineOutcome::taken && line.note == nullptr) continue;
     report.integer(line.number);
     report.text(line.text);
-    report.text(std::string(in_language(o.language, outcome_text(line.outcome))) +
-                (line.note.empty() ? "" : "; " + line.note));
+    std::string reason = in_language(o.language, outcome_text(line.outcome));
+    if (line.note != nullptr) {
+      reason += "; ";
+      reason += messages::format(in_language(o.language, line.note), {line.note_value});
+    }
+    report.text(reason);
     report.end_row();
   }
   report.finish();

@@ -96,10 +96,11 @@ std::vector<std::string> raw_lines(const std::string& path) {
   return lines;
 }
 
-// Why a line's characters are not read as written, or "" when they are: bytes that are not
-// UTF-8 (read as code page 437, as a file of the original program), or a character that code
-// page 437 lacks (read as the code page 437 characters of its bytes).
-std::string encoding_note(const std::string& raw) {
+// Why a line's characters are not read as written (a marked message, *value the code point its
+// %s stands for), or nullptr when they are: bytes that are not UTF-8 (read as code page 437, as
+// a file of the original program), or a character that code page 437 lacks (read as the code
+// page 437 characters of its bytes).
+const char* encoding_note(const std::string& raw, std::string* value) {
   const char* p = raw.data();
   const char* end = p + raw.size();
   while (p < end) {
@@ -108,15 +109,16 @@ std::string encoding_note(const std::string& raw) {
       continue;
     }
     uint32_t code = 0;
-    if (!platform::utf8_next(&p, end, &code)) return "not UTF-8: its bytes are read as code page 437";
+    if (!platform::utf8_next(&p, end, &code)) return N_("not UTF-8: its bytes are read as code page 437");
     if (platform::unicode_to_cp437(code) < 0) {
-      char text[96];
-      std::snprintf(text, sizeof text, "U+%04X has no code page 437 character: its bytes are read one by one",
-                    static_cast<unsigned>(code));
-      return text;
+      char text[16];
+      std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
+      *value = text;
+      // TRANSLATORS: the character's code point (U+20AC).
+      return N_("%s has no code page 437 character: its bytes are read one by one");
     }
   }
-  return "";
+  return nullptr;
 }
 
 // The bytes of raw that the program keeps as a line's text, as ArchiveFile reads them: the
@@ -208,7 +210,7 @@ std::vector<ArchiveLine> read_archive(const std::string& path, bool* reached_lim
   while (file.next_line(line, &cut)) {
     if (line[0] == '\0') continue;  // blank, spaces or a comment
     const LineOutcome outcome = name_list.count >= 30 ? LineOutcome::past_30 : classify_line(line, cut);
-    lines.push_back(ArchiveLine{file.line_number(), utf8_of_cp437(line), outcome, "", ""});
+    lines.push_back(ArchiveLine{file.line_number(), utf8_of_cp437(line), outcome, nullptr, "", ""});
     kept.emplace_back(line);
   }
   const std::vector<std::string> raw = raw_lines(path);
@@ -217,7 +219,7 @@ std::vector<ArchiveLine> read_archive(const std::string& path, bool* reached_lim
     ArchiveLine& taken = lines[i];
     if (taken.number >= 1 && static_cast<size_t>(taken.number) <= raw.size()) {
       const std::string& bytes = raw[static_cast<size_t>(taken.number - 1)];
-      taken.note = encoding_note(bytes);
+      taken.note = encoding_note(bytes, &taken.note_value);
       taken.written = written_text(bytes, kept[i].c_str());
     } else {
       taken.written = taken.text;

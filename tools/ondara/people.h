@@ -27,7 +27,10 @@ struct ArchiveLine {
   long number;          // 1 for the file's first line
   std::string text;     // the kept characters as the program reads them (code page 437), as UTF-8
   LineOutcome outcome;
-  std::string note;     // when the line's characters are not read as written (its encoding)
+  // When the line's characters are not read as written (its encoding): the marked English
+  // message, in which note_value (a code point, U+20AC) stands for its %s; nullptr when they are.
+  const char* note;
+  std::string note_value;
   std::string written;  // the kept characters as the file writes them (see written_text)
 };
 

@@ -962,6 +962,14 @@ TEST(ondara, outputs_say_what_they_did) {
   EXPECT_NE(unfolded.find("conteggio originale."), std::string::npos) << unfolded;
   const Result check = run(f.path, {"archive", "check", "--lang", "it", "--format", "text"});
   EXPECT_NE(check.out.find("riga"), std::string::npos) << check.out;
+  // So do the notes on characters not read as written: their code point put in.
+  write_file(f.path / "EURO.RTM", "Euro \xE2\x82\xAC,1-1-1991\nOld \x82" "cole,1-1-1992\n");
+  const Result notes = run(f.path, {"archive", "check", "--archive", "EURO.RTM", "--lang", "it"});
+  EXPECT_EQ(notes.status, 0) << notes.err;
+  EXPECT_NE(notes.out.find("U+20AC non ha un carattere nella code page 437: i suoi byte si leggono uno per uno"),
+            std::string::npos)
+      << notes.out;
+  EXPECT_NE(notes.out.find("non è UTF-8: i suoi byte si leggono come code page 437"), std::string::npos) << notes.out;
 
   // --colors is --colours.
   const Result colors = run(f.path, {"chart", "15-1-1960", "--month", "1-3-1994", "--out", "c.png", "--colors", "general=blue"});
