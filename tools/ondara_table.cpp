@@ -10,6 +10,7 @@
 
 #include "engine/cycles.h"
 #include "engine/dates.h"
+#include "platform/hosts/messages.h"
 
 namespace {
 
@@ -24,7 +25,10 @@ constexpr int kStatusBadArguments = 2;
 bool read_date(const char* what, const char* text, DateYMD* date) {
   int16_t day = 0, month = 0, year = 0;
   if (parse_date_text(text, &day, &month, &year) == 0) {
-    std::fprintf(stderr, "ondara_table: %s is not a valid date: \"%s\"\n", what, text);
+    std::fputs("ondara_table: ", stderr);
+    // TRANSLATORS: the first %s is BIRTH or MONTH, the argument's name as the usage line writes it.
+    std::fprintf(stderr, _("%s is not a valid date: \"%s\""), what, text);
+    std::fputc('\n', stderr);
     return false;
   }
   *date = DateYMD{year, month, day};
@@ -34,8 +38,11 @@ bool read_date(const char* what, const char* text, DateYMD* date) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The messages in the user's language; the table itself keeps its English format for the
+  // scripts that read it.
+  messages::follow_locale();
   if (argc != 3) {
-    std::fprintf(stderr, "usage: ondara_table BIRTH MONTH   (dates such as 15-1-1960)\n");
+    std::fprintf(stderr, "%s\n", _("usage: ondara_table BIRTH MONTH   (dates such as 15-1-1960)"));
     return kStatusBadArguments;
   }
   DateYMD birth{}, month{};
@@ -61,7 +68,7 @@ int main(int argc, char** argv) {
   }
 
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "ondara_table: cannot write the table\n");
+    std::fprintf(stderr, "ondara_table: %s\n", _("cannot write the table"));
     return kStatusWriteFailed;
   }
   return 0;

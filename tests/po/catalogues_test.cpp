@@ -102,15 +102,16 @@ TEST(catalogue, every_subcommand_helps_and_answers_in_each_language) {
     const char* options;   // the heading
     const char* not_date;  // from the wrong date's message
     const char* bad_colour;  // from the chart's message for a colour the curve does not take
+    const char* table_date;  // ondara_table's message for a wrong date
   };
   const Language languages[] = {
-      {"en_US", "\nOptions:\n", "--month: not a date: \"1-13-1994\"", "--colours: the mental curve cannot be 'pink' ("},
-      {"it_IT", "\nOpzioni:\n", "--month: non è una data: «1-13-1994»", "--colours: la curva mental non può essere «pink» ("},
-      {"de_DE", "\nOptionen:\n", "--month: kein Datum: „1-13-1994“", "--colours: die Kurve mental kann nicht „pink“ sein ("},
+      {"en_US", "\nOptions:\n", "--month: not a date: \"1-13-1994\"", "--colours: the mental curve cannot be 'pink' (", "ondara_table: MONTH is not a valid date: \"1-13-1994\""},
+      {"it_IT", "\nOpzioni:\n", "--month: non è una data: «1-13-1994»", "--colours: la curva mental non può essere «pink» (", "ondara_table: MONTH non è una data valida: «1-13-1994»"},
+      {"de_DE", "\nOptionen:\n", "--month: kein Datum: „1-13-1994“", "--colours: die Kurve mental kann nicht „pink“ sein (", "ondara_table: MONTH ist kein gültiges Datum: „1-13-1994“"},
       {"fr_FR", "\nOptions:\n", "--month : pas une date : « 1-13-1994 »",
-       "--colours : la courbe mental ne peut pas être « pink » ("},
-      {"es_ES", "\nOpciones:\n", "--month: no es una fecha: «1-13-1994»", "--colours: la curva mental no puede ser «pink» ("},
-      {"pt_BR", "\nOpções:\n", "--month: não é uma data: \"1-13-1994\"", "--colours: a curva mental não pode ser \"pink\" ("},
+       "--colours : la courbe mental ne peut pas être « pink » (", "ondara_table: MONTH n'est pas une date valide : « 1-13-1994 »"},
+      {"es_ES", "\nOpciones:\n", "--month: no es una fecha: «1-13-1994»", "--colours: la curva mental no puede ser «pink» (", "ondara_table: MONTH no es una fecha válida: «1-13-1994»"},
+      {"pt_BR", "\nOpções:\n", "--month: não é uma data: \"1-13-1994\"", "--colours: a curva mental não pode ser \"pink\" (", "ondara_table: MONTH não é uma data válida: \"1-13-1994\""},
   };
   const char* const subcommands[] = {"table",    "critical", "compare",      "calendar",      "today",       "together",
                                      "chart",    "remind",   "archive list", "archive check", "archive add"};
@@ -142,6 +143,11 @@ TEST(catalogue, every_subcommand_helps_and_answers_in_each_language) {
                                               &status);
     EXPECT_EQ(status, 2) << l.locale;
     EXPECT_NE(colour.find(l.bad_colour), std::string::npos) << l.locale << "\n" << colour;
+    const std::string table = command_output(test_support::locale_env(l.locale) + " " + shell_quoted(ONDARA_TABLE_PATH) +
+                                                 " 15-1-1960 1-13-1994 2>&1",
+                                             &status);
+    EXPECT_EQ(status, 2) << l.locale;
+    EXPECT_NE(table.find(l.table_date), std::string::npos) << l.locale << "\n" << table;
   }
 }
 
