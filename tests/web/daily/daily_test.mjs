@@ -37,7 +37,8 @@ function options() {
   return out;
 }
 const o = options();
-const require = createRequire(path.join(o.node_dir, 'node_modules', 'x'));
+// createRequire takes an absolute path; the folder may be given relative to the current one.
+const require = createRequire(path.resolve(o.node_dir, 'node_modules', 'x'));
 const { chromium } = require('playwright-core');
 const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
