@@ -179,9 +179,9 @@ std::string replay_program_beside(const std::string& self, SheetLanguage languag
 Outcome write_chart(const Request& r) {
   Kind kind;
   if (!kind_of(r.out, &kind)) {
-    return failure(2, r.out + ": unknown kind of file (.png, .pcx, .pdf or .svg)");
+    return failure(2, messages::format(_("%s: unknown kind of file (.png, .pcx, .pdf or .svg)"), {r.out}));
   }
-  if (r.scale < 1 || r.scale > 16) return failure(2, "--scale must be 1..16");
+  if (r.scale < 1 || r.scale > 16) return failure(2, _("--scale must be 1..16"));
   std::error_code ec;
   if (!r.force && fs::exists(fs::symlink_status(r.out, ec))) {
     return failure(1, messages::format(_("%s exists (--force writes over it)"), {r.out}));
@@ -198,7 +198,7 @@ Outcome write_chart(const Request& r) {
     sheet.colours = r.settings;
     std::string error;
     bytes = render_chart_sheet(sheet, kind == Kind::pdf ? SheetFormat::pdf : SheetFormat::svg, &error);
-    if (bytes.empty()) return failure(1, "cannot draw the sheet: " + error);
+    if (bytes.empty()) return failure(1, messages::format(_("cannot draw the sheet: %s"), {error}));
   } else {
     const bool typed = r.archive.empty() || r.list_index < 0;
     if (typed) {
@@ -206,8 +206,9 @@ Outcome write_chart(const Request& r) {
       bool plain = entry.size() <= kEntryMaxLength;
       for (unsigned char c : entry) plain = plain && c >= 32 && c <= 126;
       if (!plain) {
-        return failure(2, "'" + entry + "' cannot be typed into the archive dialog (at most 33 "
-                          "plain ASCII characters); name the person with --person instead");
+        return failure(2, messages::format(_("'%s' cannot be typed into the archive dialog (at most 33 "
+                                             "plain ASCII characters); name the person with --person instead"),
+                                           {entry}));
       }
     }
     ChartScreen screen;
@@ -216,12 +217,13 @@ Outcome write_chart(const Request& r) {
       NameList list;
       const ArchiveOpen opened = load_archive_from(list, r.archive.c_str());
       if (opened != ArchiveOpen::opened) {
-        return failure(1, "cannot read " + r.archive + (opened == ArchiveOpen::not_a_file
-                                                            ? ": not a regular file"
-                                                            : ": " + std::string(std::strerror(ENOENT))));
+        return failure(1, opened == ArchiveOpen::not_a_file
+                              ? messages::format(_("cannot read %s: not a regular file"), {r.archive})
+                              : messages::format(_("cannot read %s: %s"), {r.archive, std::strerror(ENOENT)}));
       }
       if (r.list_index >= list.count) {
-        return failure(1, r.archive + " lists no person at place " + std::to_string(r.list_index + 1));
+        return failure(1, messages::format(_("%s lists no person at place %s"),
+                                           {r.archive, std::to_string(r.list_index + 1)}));
       }
       screen.entry = list.entries[r.list_index];
     }
@@ -233,7 +235,7 @@ Outcome write_chart(const Request& r) {
     const platform::MachineBinding bound(*pc);
     if (!draw_chart_screen(screen, r.language == SheetLanguage::it ? italian_texts : english_texts,
                            *pc)) {
-      return failure(1, "the program did not draw the chart of '" + screen.entry + "'");
+      return failure(1, messages::format(_("the program did not draw the chart of '%s'"), {screen.entry}));
     }
     const uint8_t* frame = pc->display.pixels;
     const std::vector<uint8_t> picture =
@@ -243,7 +245,7 @@ Outcome write_chart(const Request& r) {
     const int width = platform::kFrameWidth * r.scale, height = platform::kFrameHeight * r.scale;
     bytes = kind == Kind::pcx ? platform::encode_pcx(picture.data(), width, height)
                               : platform::encode_indexed_png(picture.data(), width, height);
-    if (bytes.empty()) return failure(1, "cannot encode the picture");
+    if (bytes.empty()) return failure(1, _("cannot encode the picture"));
   }
   const int err = platform::save_file_whole(r.out.c_str(), bytes, r.force);
   if (err == EEXIST)
