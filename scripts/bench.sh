@@ -150,7 +150,8 @@ import os, sys
 out, strict = sys.argv[1], sys.argv[2] == "1"
 def figures(name):
     try:
-        return dict(line.split() for line in open(os.path.join(out, name)) if line.strip())
+        # "name value [unit]" a line
+        return dict(line.split()[:2] for line in open(os.path.join(out, name)) if line.strip())
     except OSError:
         return {}
 missed = False
