@@ -252,7 +252,7 @@ Outcome write_chart(const Request& r) {
     return failure(1, messages::format(_("%s exists (--force writes over it)"), {r.out}));
   if (err != 0)
     return failure(
-        1, messages::format(_("cannot write %s: %s"), {r.out, platform::whole_file_error(err)}));
+        1, messages::format(_("cannot write %s: %s"), {r.out, _(platform::whole_file_error(err).c_str())}));
   return {};
 }
 

@@ -388,21 +388,25 @@ int save_file_whole(const char* path, const std::vector<uint8_t>& bytes, bool re
   return file.commit();
 }
 
+// The reasons are marked for the catalogues (N_ marks and leaves them as they are); the command
+// line looks them up in the user's language.
+#define N_(text) text
 std::string whole_file_error(int err) {
   switch (err) {
     case kWholeFileHardLinks:
-      return "it has other hard links, which would no longer share it: not replaced";
+      return N_("it has other hard links, which would no longer share it: not replaced");
     case kWholeFileOwner:
-      return "its owner and group could not be kept: not replaced";
+      return N_("its owner and group could not be kept: not replaced");
     case kWholeFileAttributes:
-      return "its extended attributes or ACL could not be kept: not replaced";
+      return N_("its extended attributes or ACL could not be kept: not replaced");
     case EISDIR:
-      return "is a folder";
+      return N_("is a folder");
     case EEXIST:
-      return "exists already";
+      return N_("exists already");
     default:
       return std::strerror(err);
   }
 }
+#undef N_
 
 }  // namespace platform

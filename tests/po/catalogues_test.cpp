@@ -149,6 +149,17 @@ TEST(catalogue, every_subcommand_helps_and_answers_in_each_language) {
     EXPECT_EQ(status, 2) << l.locale;
     EXPECT_NE(table.find(l.table_date), std::string::npos) << l.locale << "\n" << table;
   }
+  // The file writer's reasons are said in the language too: a picture file with another hard link.
+  const std::string dir = ::testing::TempDir() + "ondara_hard_link";
+  const std::string chart = shell_quoted(ONDARA_PATH) + " chart 15-1-1960 --month 1-3-1994 --out a.png";
+  int status = -1;
+  const std::string said = command_output("rm -rf " + shell_quoted(dir) + " && mkdir " + shell_quoted(dir) + " && cd " +
+                                              shell_quoted(dir) + " && " + chart + " && ln a.png b.png && " +
+                                              test_support::locale_env("de_DE") + " " + chart + " --force 2>&1",
+                                          &status);
+  EXPECT_EQ(status, 1) << said;
+  EXPECT_NE(said.find("kann a.png nicht schreiben: es hat weitere harte Verknüpfungen"), std::string::npos) << said;
+  command_output("rm -rf " + shell_quoted(dir));
 }
 
 TEST(catalogue, a_locale_without_catalogue_or_the_c_locale_gives_english) {

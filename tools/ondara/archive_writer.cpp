@@ -74,7 +74,7 @@ void add_archive_entry(const std::string& path, const std::string& entry) {
     case ArchiveAddResult::unwritable: {
       const std::string why = r.detail == archive_not_a_regular_file ? _("not a regular file")
                               : r.detail == archive_read_back_failed ? _("the written file does not read back with the entry")
-                                                                     : r.detail;
+                                                                     : std::string(_(r.detail.c_str()));
       input_error(messages::format(_("--archive: cannot write %s: %s; the archive is unchanged"), {path, why}));
     }
   }

@@ -21,7 +21,7 @@ namespace {
 
 [[noreturn]] void cannot_write(const std::string& path, int err) {
   if (err == EISDIR) input_error(messages::format(_("--out: %s is a folder"), {path}));
-  input_error(messages::format(_("--out: cannot write %s: %s"), {path, platform::whole_file_error(err)}));
+  input_error(messages::format(_("--out: cannot write %s: %s"), {path, _(platform::whole_file_error(err).c_str())}));
 }
 
 }  // namespace
