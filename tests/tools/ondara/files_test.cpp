@@ -54,16 +54,12 @@ int run_as_nobody(const fs::path& folder, const std::string& args) {
 
 // Starts ondara with args in folder, its output thrown away; its pid.
 pid_t start(const fs::path& folder, const std::vector<std::string>& args) {
-  std::vector<std::string> copies = args;
-  std::string program = ONDARA_PATH;
-  std::vector<char*> argv{program.data()};
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  OndaraArgv argv(args);
   const pid_t pid = fork();
   if (pid == 0) {
     const int null = open("/dev/null", O_RDWR);
     if (chdir(folder.c_str()) != 0 || null < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(127);
-    execv(argv[0], argv.data());
+    execv(argv.pointers[0], argv.pointers.data());
     _exit(127);
   }
   return pid;

@@ -46,14 +46,21 @@ struct Folder {
   ~Folder() { fs::remove_all(path); }
 };
 
+// ondara's argument vector for execv, over copies of args that it keeps; made before a fork.
+struct OndaraArgv {
+  std::vector<std::string> strings;
+  std::vector<char*> pointers;
+  explicit OndaraArgv(const std::vector<std::string>& args) : strings(args) {
+    strings.insert(strings.begin(), ONDARA_PATH);
+    for (std::string& s : strings) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+  }
+};
+
 // Runs ondara with args in folder; file_limit, when not 0, bounds the size of files it writes.
 inline Result run(const fs::path& folder, const std::vector<std::string>& args, long file_limit = 0) {
   const fs::path out_path = folder / ".out", err_path = folder / ".err";
-  std::vector<std::string> copies = args;
-  std::string program = ONDARA_PATH;
-  std::vector<char*> argv{program.data()};
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  OndaraArgv argv(args);
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(folder.c_str()) != 0) _exit(127);
@@ -65,7 +72,7 @@ inline Result run(const fs::path& folder, const std::vector<std::string>& args, 
       const rlimit limit{static_cast<rlim_t>(file_limit), static_cast<rlim_t>(file_limit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    execv(argv[0], argv.data());
+    execv(argv.pointers[0], argv.pointers.data());
     _exit(127);
   }
   int wstatus = 0;
