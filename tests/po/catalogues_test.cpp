@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/po/catalogue_check.h"
 #include "tests/support/command.h"
 #include "tests/support/locales.h"
 
@@ -34,18 +35,7 @@ TEST(catalogue, lists_the_six_languages) {
 
 TEST(catalogue, each_is_complete_checked_and_matches_the_template) {
   for (const std::string& language : languages()) {
-    int status = 0;
-    // msgfmt --check: the header, and each c-format message's directives as in the msgid.
-    const std::string said = command_output(
-        "msgfmt --check --statistics -o /dev/null " + shell_quoted(po_file(language)) + " 2>&1", &status);
-    EXPECT_EQ(status, 0) << language << ": " << said;
-    EXPECT_EQ(said.find("untranslated"), std::string::npos) << language << ": " << said;
-    EXPECT_EQ(said.find("fuzzy"), std::string::npos) << language << ": " << said;
-    EXPECT_NE(said.find("translated message"), std::string::npos) << language << ": " << said;
-    // msgcmp: every message of the template (made from today's sources) is in the catalogue.
-    const std::string compared = command_output(
-        "msgcmp " + shell_quoted(po_file(language)) + " " + shell_quoted(ONDARA_POT) + " 2>&1", &status);
-    EXPECT_EQ(status, 0) << language << ": " << compared;
+    catalogue_check::expect_complete_and_matching(po_file(language), ONDARA_POT, language);
   }
 }
 

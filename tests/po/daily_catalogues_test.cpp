@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/po/catalogue_check.h"
 #include "tests/support/command.h"
 
 namespace {
@@ -66,16 +67,7 @@ TEST(daily_catalogue, one_for_each_language_of_the_programs) {
 
 TEST(daily_catalogue, each_is_complete_checked_and_matches_the_template) {
   for (const std::string& language : languages()) {
-    int status = 0;
-    const std::string said = command_output(
-        "msgfmt --check --statistics -o /dev/null " + shell_quoted(po_file(language)) + " 2>&1", &status);
-    EXPECT_EQ(status, 0) << language << ": " << said;
-    EXPECT_EQ(said.find("untranslated"), std::string::npos) << language << ": " << said;
-    EXPECT_EQ(said.find("fuzzy"), std::string::npos) << language << ": " << said;
-    EXPECT_NE(said.find("translated message"), std::string::npos) << language << ": " << said;
-    const std::string compared = command_output(
-        "msgcmp " + shell_quoted(po_file(language)) + " " + shell_quoted(ONDARA_DAILY_POT) + " 2>&1", &status);
-    EXPECT_EQ(status, 0) << language << ": " << compared;
+    catalogue_check::expect_complete_and_matching(po_file(language), ONDARA_DAILY_POT, language);
   }
 }
 
