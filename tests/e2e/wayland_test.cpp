@@ -151,7 +151,8 @@ TEST(ondara_en, under_wayland_a_chart_matches_the_replay_and_exit_ends_with_stat
       e2e::run({ONDARA_REPLAY_EN, (dir / "session.txt").string()}, ":0", dir.string());
   ASSERT_NE(log.find("exit 0"), std::string::npos) << "replay log:\n" << log;
 
-  XServer x;
+  // A screen larger than weston's window, so that the pointer can leave it and come in again.
+  XServer x(kWidth + 60, e2e::kHeight + 60);
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
   Weston weston(x.display(), runtime, dir / "weston.log");
   ASSERT_TRUE(weston.up()) << "weston did not start; its log is " << (dir / "weston.log");
@@ -179,6 +180,7 @@ TEST(ondara_en, under_wayland_a_chart_matches_the_replay_and_exit_ends_with_stat
   ASSERT_GT(ondara.pid, 0);
   e2e::StopAtEnd stop{ondara.pid};
   e2e::Session session(x.display(), output, shoot);
+  session.enter_each_move_from(kWidth + 30, e2e::kHeight + 30);
   ASSERT_TRUE(session.changes_from(empty)) << "the program's window never showed";
   if (e2e::today_text() != today) GTEST_SKIP() << "the date changed while the test started";
   // The program's window is weston's, not the X server's.

@@ -254,9 +254,23 @@ class Session {
     return false;
   }
 
+  // Every move first leaves the window for root_x, root_y (a point of the screen outside it),
+  // so that the pointer comes in again where it goes. A compositor on X that follows the
+  // pointer by its steps (weston's X11 backend) takes the place anew from each entry, instead
+  // of adding up steps from wherever it last thought the pointer was.
+  void enter_each_move_from(int root_x, int root_y) {
+    outside_ = {std::to_string(root_x), std::to_string(root_y)};
+  }
+
   void move(int x, int y) {
-    run({"xdotool", "mousemove", "--window", window_, std::to_string(x), std::to_string(y)},
-        display_);
+    std::vector<std::string> args = {"xdotool"};
+    if (!outside_.empty()) {
+      args.insert(args.end(), {"mousemove", outside_[0], outside_[1], "mousemove", "--window",
+                               window_, std::to_string(x == 0 ? 1 : x - 1), std::to_string(y)});
+    }
+    args.insert(args.end(),
+                {"mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
+    run(args, display_);
   }
   void click(int x, int y) {
     move(x, y);
@@ -276,6 +290,7 @@ class Session {
  private:
   std::string display_, window_;
   std::function<Image()> shoot_;
+  std::vector<std::string> outside_;  // x and y, or none
 };
 
 inline std::string today_text() {
