@@ -2,6 +2,7 @@
 // the charted month and birth date under the chart date label, and the legend dots.
 #include "charts/charts.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "editions/texts.h"
@@ -112,12 +113,58 @@ void draw_weekday_row(ChartState& charts, const EditionTexts& texts, DateYMD mon
   charts.last_label_count = days;
 }
 
+// The absolute rectangle a chart's clearing covers: its polygon's corners.
+struct AreaRect {
+  int left, top, right, bottom;
+};
+AreaRect clear_rect(const int* polygon) {
+  AreaRect r{polygon[0], polygon[1], polygon[0], polygon[1]};
+  for (int i = 1; i < 5; ++i) {
+    r.left = std::min(r.left, polygon[2 * i]);
+    r.right = std::max(r.right, polygon[2 * i]);
+    r.top = std::min(r.top, polygon[2 * i + 1]);
+    r.bottom = std::max(r.bottom, polygon[2 * i + 1]);
+  }
+  return r;
+}
+
+// What drawing the grid leaves in force, without drawing it.
+void grid_settings(const Settings& settings, int16_t colour) {
+  setcolor(colour);
+  setlinestyle(SOLID_LINE, 1, NORM_WIDTH);
+  if (settings.grid_style != 0 && colour >= 56 && colour <= 61) setcolor(colour - 56);
+}
+
 // Clears one chart's area, draws its grid in the grid viewport and leaves its curve viewport.
-void start_chart(const Settings& settings, const int* clear_polygon, const ChartViewports& chart,
-                 const ColourChoice& grid) {
-  clear_chart(clear_polygon);
-  setviewport(chart.grid_left, chart.grid_top, chart.grid_right, chart.grid_bottom, 0);
-  draw_grid(settings, colour_code(grid));
+// The clearing's outline keeps to the rectangle while lines are thin, and the grid lies within
+// it, so with thin lines in force and the same grid as last time the kept area is put back.
+void start_chart(ChartState::KeptChartArea& kept, const Settings& settings, const int* clear_polygon,
+                 const ChartViewports& chart, const ColourChoice& grid) {
+  const int16_t colour = colour_code(grid);
+  linesettingstype lines{};
+  getlinesettings(&lines);
+  const bool thin = lines.thickness != THICK_WIDTH;
+  const AreaRect area = clear_rect(clear_polygon);
+  if (thin && !kept.picture.empty() && kept.grid_style == settings.grid_style &&
+      kept.grid_colour == colour) {
+    putimage(area.left, area.top, kept.picture.data(), COPY_PUT);
+    setfillstyle(SOLID_FILL, kBackground);
+    setviewport(chart.grid_left, chart.grid_top, chart.grid_right, chart.grid_bottom, 0);
+    grid_settings(settings, colour);
+  } else {
+    clear_chart(clear_polygon);
+    setviewport(chart.grid_left, chart.grid_top, chart.grid_right, chart.grid_bottom, 0);
+    draw_grid(settings, colour);
+    kept.picture.clear();
+    if (thin) {
+      const int l = area.left - chart.grid_left, t = area.top - chart.grid_top;
+      const int r = area.right - chart.grid_left, b = area.bottom - chart.grid_top;
+      kept.picture.resize(imagesize(l, t, r, b));
+      getimage(l, t, r, b, kept.picture.data());
+      kept.grid_style = settings.grid_style;
+      kept.grid_colour = colour;
+    }
+  }
   setviewport(chart.curve_left, chart.curve_top, chart.curve_right, chart.curve_bottom, 1);
 }
 
@@ -212,7 +259,7 @@ void draw_charts(ChartState& charts, const Settings& settings, const char* birth
   // Monthly chart: the three cycles, and their mean, the general efficiency, on the way.
   double (&cycle_values_buffer)[3][31] = charts.cycle_values_buffer;
   double (&general_values)[31] = charts.general_values;
-  start_chart(settings, monthly_clear_polygon, kMonthly, settings.biorhythm_grid_colour);
+  start_chart(charts.kept_areas[0], settings, monthly_clear_polygon, kMonthly, settings.biorhythm_grid_colour);
   const ColourChoice* const curve_colours[3] = {&settings.physical_colour, &settings.emotional_colour,
                                                 &settings.mental_colour};
   for (int16_t cycle = 0; cycle < 3; ++cycle) {
@@ -227,7 +274,7 @@ void draw_charts(ChartState& charts, const Settings& settings, const char* birth
 
   // Overall chart.
   whole_screen();
-  start_chart(settings, general_clear_polygon, kOverall, settings.general_grid_colour);
+  start_chart(charts.kept_areas[1], settings, general_clear_polygon, kOverall, settings.general_grid_colour);
   setcolor(colour_code(settings.general_colour));
   plot_curve(days, general_values);
 }

@@ -6,7 +6,9 @@
 // pointer hidden. Texts are drawn in the text style in force (the 8 x 8 font at size 1).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/cycles.h"
 #include "editions/texts.h"
@@ -33,6 +35,16 @@ struct ChartState {
   // general efficiency, day 1 first.
   double cycle_values_buffer[3][31] = {};
   double general_values[31] = {};
+  // Each chart's cleared area with its grid as last drawn (a getimage block; empty before the
+  // first drawing) and the grid style and colour code it was drawn in. Every pixel of that
+  // area is the clearing's or the grid's, so a new month on the same grid puts the block back
+  // instead of clearing and drawing the grid again: the same pixels, several times faster.
+  struct KeptChartArea {
+    std::vector<uint8_t> picture;
+    int16_t grid_style = 0;
+    int16_t grid_colour = 0;
+  };
+  std::array<KeptChartArea, 2> kept_areas;
 };
 
 

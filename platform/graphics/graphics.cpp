@@ -207,6 +207,12 @@ void setlinestyle(int style, unsigned pattern, int thickness) {
   state.thickness = thickness == THICK_WIDTH ? THICK_WIDTH : 1;
 }
 
+void getlinesettings(linesettingstype* settings) {
+  if (!settings) return;
+  const GraphicsState& state = graphics_state();
+  *settings = {state.line_style, state.line_pattern, state.thickness};
+}
+
 void settextstyle(int font, int direction, int size) {
   GraphicsState& state = graphics_state();
   if (font < 0 || font > 3) {

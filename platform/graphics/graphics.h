@@ -80,6 +80,12 @@ void setfillstyle(int pattern, int colour);
 // Line styles: 0 solid, 1 dotted (0xCCCC), 4 the given 16-bit pattern (bit 15 first); thickness
 // 3 is three pixels wide, any other one. Other styles: grError.
 void setlinestyle(int style, unsigned pattern, int thickness);
+struct linesettingstype {
+  int linestyle;
+  unsigned upattern;  // the pattern in force (bit 15 first)
+  int thickness;      // NORM_WIDTH or THICK_WIDTH
+};
+void getlinesettings(linesettingstype* settings);
 // Font 0 bitmap 8 x 8, 1 triplex, 2 small, 3 sans-serif; direction 0 horizontal, 1 vertical
 // (reading upward); size 1..10 (clamped). An unknown or unregistered font is refused.
 void settextstyle(int font, int direction, int size);

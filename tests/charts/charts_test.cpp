@@ -547,3 +547,103 @@ TEST(plot_curve, values_map_to_rows_of_50_per_unit) {
     }
   });
 }
+
+// A new month on the same grid puts back the kept cleared area with its grid: the frame, and
+// what the charts leave in force, are those of clearing and drawing the grid again. Each case
+// draws March, then something in between, then April; the same again with the kept areas
+// dropped before April gives the frame expected.
+namespace {
+
+struct KeptAreaCase {
+  const char* name;
+  int16_t grid_style;
+  ColourChoice monthly_grid, general_grid;
+  void (*between)();  // what happens between the two drawings
+};
+
+void nothing_between() {}
+// A dialog's worth of marker over both charts, as a save-under put back wrong would leave it.
+void scribble_over_the_charts() {
+  setviewport(0, 0, 639, 479, 1);
+  setfillstyle(SOLID_FILL, kMarker);
+  bar(30, 90, 620, 400);
+}
+// Thick lines in force: the clearing's outline is three pixels wide and reaches past its area.
+void thick_lines_and_scribble() {
+  scribble_over_the_charts();
+  setlinestyle(SOLID_LINE, 1, THICK_WIDTH);
+}
+// The settings change between the drawings, as a Save would change them.
+void other_grid_colours() {
+  settings.biorhythm_grid_colour = ColourChoice{2, 0};
+  settings.general_grid_colour = ColourChoice{5, 1};
+  forget_last_charted_dates();
+}
+void other_grid_style() {
+  settings.grid_style = static_cast<int16_t>(1 - settings.grid_style);
+  forget_last_charted_dates();
+}
+
+const KeptAreaCase kKeptAreaCases[] = {
+    {"squared, light", 1, {1, 1}, {4, 1}, nothing_between},
+    {"squared, dark", 1, {2, 0}, {6, 0}, nothing_between},
+    {"millimetre", 0, {1, 1}, {4, 1}, nothing_between},
+    {"scribbled over", 1, {1, 1}, {4, 1}, scribble_over_the_charts},
+    {"millimetre scribbled over", 0, {3, 0}, {4, 1}, scribble_over_the_charts},
+    {"thick lines", 1, {1, 1}, {4, 1}, thick_lines_and_scribble},
+    {"grid colours changed", 1, {1, 1}, {4, 1}, other_grid_colours},
+    {"grid style changed", 1, {1, 1}, {4, 1}, other_grid_style},
+};
+
+const KeptAreaCase* kept_case;
+bool drop_kept_areas;
+test_support::Frame drawn;
+int colour_left;
+linesettingstype lines_left;
+viewporttype viewport_left;
+
+void march_then_april() {
+  settings.grid_style = kept_case->grid_style;
+  settings.biorhythm_grid_colour = kept_case->monthly_grid;
+  settings.general_grid_colour = kept_case->general_grid;
+  set_dates("15-1-1960", "5-3-1994");
+  draw_charts();
+  kept_case->between();
+  if (drop_kept_areas) {
+    for (ChartState::KeptChartArea& kept : under_test.charts.kept_areas) kept.picture.clear();
+  }
+  std::strcpy(forecast_date_text, "5-4-1994");
+  draw_charts();
+  drawn = frame_copy();
+  colour_left = getcolor();
+  getlinesettings(&lines_left);
+  getviewsettings(&viewport_left);
+}
+
+}  // namespace
+
+TEST(draw_charts, a_new_month_on_a_kept_area_is_the_area_drawn_again) {
+  for (const KeptAreaCase& c : kKeptAreaCases) {
+    SCOPED_TRACE(c.name);
+    kept_case = &c;
+    drop_kept_areas = true;
+    on_screen(march_then_april);
+    const test_support::Frame expected = drawn;
+    const int colour = colour_left;
+    const linesettingstype lines = lines_left;
+    const viewporttype viewport = viewport_left;
+
+    drop_kept_areas = false;
+    on_screen(march_then_april);
+    EXPECT_TRUE(drawn == expected);
+    EXPECT_EQ(colour_left, colour);
+    // Kept for the next month, unless thick lines were in force.
+    EXPECT_EQ(under_test.charts.kept_areas[0].picture.empty(), c.between == thick_lines_and_scribble);
+    EXPECT_EQ(lines_left.linestyle, lines.linestyle);
+    EXPECT_EQ(lines_left.upattern, lines.upattern);
+    EXPECT_EQ(lines_left.thickness, lines.thickness);
+    EXPECT_EQ(viewport_left.left, viewport.left);
+    EXPECT_EQ(viewport_left.top, viewport.top);
+    EXPECT_EQ(viewport_left.clip, viewport.clip);
+  }
+}
