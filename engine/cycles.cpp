@@ -64,7 +64,16 @@ int32_t day_count(DateYMD later, DateYMD earlier, DayCount count) {
 
 double count_cycle_value(int32_t count, int32_t period) {
   const double p = period;
-  const double r = std::fmod(static_cast<double>(count), p);
+  // The remainder of whole days is exact either way: taken in integers it is fmod's own
+  // result, the sign of the count kept (fmod gives -0.0 for a negative multiple), at a
+  // fraction of the cost.
+  double r;
+  if (period > 0) {
+    const int32_t m = count % period;
+    r = (m == 0 && count < 0) ? -0.0 : static_cast<double>(m);
+  } else {
+    r = std::fmod(static_cast<double>(count), p);
+  }
   return std::sin(r * full_turn / p);
 }
 

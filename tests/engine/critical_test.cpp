@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "engine/cycles.h"
 #include "tests/tools/ondara/model.h"
@@ -75,6 +76,27 @@ TEST(is_critical_date, the_emotional_zero_at_the_turn_of_2027_on_the_original_co
   // On the calendar count 31-12-2027 is the zero itself (2 x 24822 = 1773 x 28).
   EXPECT_EQ(calendar_day_count(eve, birth), 24822);
   EXPECT_EQ(is_critical_date(birth, eve, DayCount::calendar, 28), 1);
+}
+
+// The value is the one of the remainder taken with fmod, to the bit: the sign of a zero
+// included (a negative multiple of the period gives -0.0, which prints as "-0.000000").
+TEST(count_cycle_value, equals_the_fmod_remainders_value_to_the_bit) {
+  auto by_fmod = [](int32_t n, int32_t period) {
+    const double p = period;
+    return std::sin(std::fmod(static_cast<double>(n), p) * 6.28318530718 / p);
+  };
+  std::vector<int32_t> counts = {INT32_MIN, INT32_MIN + 1, -1000000, -1771 * 28, -46, -23, -1, 0,
+                                 1, 23, 1771 * 28, 1000001, INT32_MAX - 1, INT32_MAX};
+  for (int32_t n = -2000; n <= 2000; ++n) counts.push_back(n);
+  for (int32_t period : {23, 28, 33, 38, 43, 48, 53}) {
+    for (int32_t n : counts) {
+      const double got = count_cycle_value(n, period), want = by_fmod(n, period);
+      ASSERT_EQ(got, want) << n << " " << period;
+      ASSERT_EQ(std::signbit(got), std::signbit(want)) << n << " " << period;
+    }
+  }
+  EXPECT_TRUE(std::signbit(count_cycle_value(-23, 23)));
+  EXPECT_FALSE(std::signbit(count_cycle_value(23, 23)));
 }
 
 TEST(count_cycle_value, is_cycle_value_for_the_primary_cycles) {
