@@ -593,10 +593,24 @@ void fill_and_outline_polygon_edges(const Clip& clip, const std::vector<int64_t>
 
 }  // namespace
 
+// Tells the display the rows a line between rows y1 and y2 may have written: a thick line
+// reaches one row beyond its ends.
+void touch_line_rows(int64_t y1, int64_t y2) {
+  platform::touch_display_rows(std::min(y1, y2) - 1, std::max(y1, y2) + 1);
+}
+
 void line(int x1, int y1, int x2, int y2) {
   if (!drawing_allowed()) return;
-  current_line(abs_x(x1), abs_y(y1), abs_x(x2), abs_y(y2));
-  touch_display();
+  const GraphicsState& state = graphics_state();
+  const int64_t ax1 = abs_x(x1), ay1 = abs_y(y1), ax2 = abs_x(x2), ay2 = abs_y(y2);
+  if (ay1 == ay2 && state.line_pattern == 0xFFFF && state.thickness != THICK_WIDTH) {
+    // The commonest line of all, one span (the dialogs' frames and fills are made of them).
+    colour_span(current_clip(), ay1, ax1, ax2, static_cast<uint8_t>(state.colour));
+    platform::touch_display_rows(ay1, ay1);
+    return;
+  }
+  current_line(ax1, ay1, ax2, ay2);
+  touch_line_rows(ay1, ay2);
 }
 
 void rectangle(int x1, int y1, int x2, int y2) {
@@ -607,7 +621,7 @@ void rectangle(int x1, int y1, int x2, int y2) {
   current_line(r, t, r, b);
   current_line(r, b, l, b);
   current_line(l, b, l, t);
-  touch_display();
+  touch_line_rows(t, b);
 }
 
 void bar(int x1, int y1, int x2, int y2) {
@@ -636,8 +650,9 @@ void moveto(int x, int y) {
 void lineto(int x, int y) {
   GraphicsState& state = graphics_state();
   if (drawing_allowed()) {
-    current_line(abs_x(state.cp_x), abs_y(state.cp_y), abs_x(x), abs_y(y));
-    touch_display();
+    const int64_t y1 = abs_y(state.cp_y), y2 = abs_y(y);
+    current_line(abs_x(state.cp_x), y1, abs_x(x), y2);
+    touch_line_rows(y1, y2);
   }
   moveto(x, y);
 }
