@@ -107,9 +107,13 @@ std::string sound_server_drivers() {
   return pipewire ? "pipewire,pulseaudio,jack" : "pulseaudio,jack";
 }
 
+// Closed with SDL: a later session of SDL's tries the device again at its first tone.
 void sdl_close_audio() {
   if (audio.device) SDL_CloseAudioDevice(audio.device);
   audio.device = 0;
+  audio.tried = false;
+  audio.frequency.store(0);
+  audio.phase = 0;
 }
 
 }  // namespace platform
