@@ -255,9 +255,10 @@ class Session {
   }
 
   // Every move first leaves the window for root_x, root_y (a point of the screen outside it),
-  // so that the pointer comes in again where it goes. A compositor on X that follows the
-  // pointer by its steps (weston's X11 backend) takes the place anew from each entry, instead
-  // of adding up steps from wherever it last thought the pointer was.
+  // comes in again a pixel beside where it goes and steps there. A compositor on X that
+  // follows the pointer by its steps (weston's X11 backend) takes the place anew from each
+  // entry, instead of adding up steps from wherever it last thought the pointer was, and the
+  // last step reaches the program as a motion.
   void enter_each_move_from(int root_x, int root_y) {
     outside_ = {std::to_string(root_x), std::to_string(root_y)};
   }
