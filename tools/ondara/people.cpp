@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -408,19 +409,33 @@ std::vector<Person> everyone(const Options& options) {
                    .c_str(),
                stderr);
   }
-  // One person once, however the lines write the name and the date.
+  // One person once, however the lines write the name and the date (as same_person compares
+  // them: the name's key and the day), each line read once.
+  struct Key {
+    std::string name;
+    int32_t day = 0;
+    bool operator==(const Key& other) const { return day == other.day && name == other.name; }
+  };
+  const auto key_of = [](const Person& p) { return Key{name_key(p.name), day_number(p.birth)}; };
+  std::vector<std::pair<long, Key>> taken;  // the taken lines' numbers and keys
+  for (const ArchiveLine& line : lines) {
+    Person other;
+    if (line.outcome == LineOutcome::taken && person_of_entry(line.written, &other)) {
+      taken.emplace_back(line.number, key_of(other));
+    }
+  }
   std::vector<Person> once;
+  std::vector<Key> once_keys;
   for (const Person& p : listed_people()) {
-    bool seen = false;
-    for (const Person& q : once) seen = seen || same_person(p, q);
-    if (seen) continue;
+    const Key key = key_of(p);
+    if (std::find(once_keys.begin(), once_keys.end(), key) != once_keys.end()) continue;
     once.push_back(p);
+    once_keys.push_back(key);
     std::string numbers;
     int count = 0;
-    for (const ArchiveLine& line : lines) {
-      Person other;
-      if (line.outcome == LineOutcome::taken && person_of_entry(line.written, &other) && same_person(p, other)) {
-        numbers += (numbers.empty() ? "" : ", ") + std::to_string(line.number);
+    for (const auto& [number, other] : taken) {
+      if (other == key) {
+        numbers += (numbers.empty() ? "" : ", ") + std::to_string(number);
         ++count;
       }
     }

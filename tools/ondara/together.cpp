@@ -109,21 +109,18 @@ void run_together(TogetherArguments& a) {
   std::vector<CycleSteps> steps;
   steps.reserve(all_cycle_count);
   for (int16_t c = 0; c < all_cycle_count; ++c) steps.emplace_back(all_cycle_periods[c]);
-  // The cycles' names for each set of --cycles (as bits), made the first time a row needs them.
+  // The cycles' names for each set of --cycles, by its bits (at most seven cycles).
   const size_t chosen = o.cycle_list.size();
   std::vector<std::string> names_of_set(size_t{1} << chosen);
-  std::vector<char> named(names_of_set.size(), 0);
-  const auto names_of = [&](unsigned bits) -> const std::string& {
-    if (named[bits] == 0) {
-      std::vector<int16_t> its_cycles;
-      for (size_t k = 0; k < chosen; ++k) {
-        if ((bits >> k & 1u) != 0) its_cycles.push_back(o.cycle_list[k]);
-      }
-      names_of_set[bits] = cycle_names(its_cycles, o.language);
-      named[bits] = 1;
+  size_t longest_set = 0;
+  for (size_t bits = 0; bits < names_of_set.size(); ++bits) {
+    std::vector<int16_t> its_cycles;
+    for (size_t k = 0; k < chosen; ++k) {
+      if ((bits >> k & 1u) != 0) its_cycles.push_back(o.cycle_list[k]);
     }
-    return names_of_set[bits];
-  };
+    names_of_set[bits] = cycle_names(its_cycles, o.language);
+    longest_set = std::max(longest_set, names_of_set[bits].size());
+  }
 
   // Each person's birth as a day number, the day count of the day being looked at and its
   // remainders by each cycle's period, carried from one day to the next: the count steps by
@@ -134,6 +131,8 @@ void run_together(TogetherArguments& a) {
     int32_t remainder[all_cycle_count] = {};
   };
   std::vector<Walker> walkers;
+  std::vector<size_t> good_ones;
+  std::vector<std::pair<size_t, unsigned>> critical_ones;  // a person and the cycles as bits
   walkers.reserve(people.size());
   for (const Person& p : people) {
     Walker w;
@@ -143,23 +142,57 @@ void run_together(TogetherArguments& a) {
     walkers.push_back(w);
   }
 
+  // The texts of the "who" cells, made once: "; Name" for a good day, "; Name: " before the
+  // cycles for a critical one (the first in a cell without its "; ").
+  std::vector<std::string> good_piece, critical_piece;
+  size_t longest_who = 0;
+  for (const Person& p : people) {
+    good_piece.push_back("; " + p.name);
+    critical_piece.push_back("; " + p.name + ": ");
+    longest_who += critical_piece.back().size() + longest_set;
+  }
+  std::vector<char> who(longest_who + 1);  // never empty, so that its data is never null
+  // Writes the cell of a good day (critical false) or a critical day at the start of who;
+  // returns its size.
+  const auto write_who = [&](bool critical) {
+    char* p = who.data();
+    const auto put = [&p](std::string_view piece) {
+      std::memcpy(p, piece.data(), piece.size());
+      p += piece.size();
+    };
+    if (!critical) {
+      for (size_t i : good_ones) put(std::string_view(good_piece[i]).substr(p == who.data() ? 2 : 0));
+    } else {
+      for (const auto& [i, bits] : critical_ones) {
+        put(std::string_view(critical_piece[i]).substr(p == who.data() ? 2 : 0));
+        put(names_of_set[bits]);
+      }
+    }
+    return static_cast<size_t>(p - who.data());
+  };
+
   // CSV whose cells need no quoting is written as whole rows from a buffer; anything else
   // goes cell by cell through the report.
-  const char* const weekdays[7] = {weekday_name(0, o.language), weekday_name(1, o.language), weekday_name(2, o.language),
-                                   weekday_name(3, o.language), weekday_name(4, o.language), weekday_name(5, o.language),
-                                   weekday_name(6, o.language)};
+  std::string weekdays[7];
+  for (int16_t w = 0; w < 7; ++w) weekdays[w] = weekday_name(w, o.language);
   bool rows_as_csv = o.output_format == Format::csv && plain_csv(good_kind) && plain_csv(critical_kind);
-  for (const char* w : weekdays) rows_as_csv = rows_as_csv && plain_csv(w);
+  for (const std::string& w : weekdays) rows_as_csv = rows_as_csv && plain_csv(w);
   for (int16_t c : o.cycle_list) rows_as_csv = rows_as_csv && plain_csv(cycle_name(c, o.language));
   for (const Person& p : people) rows_as_csv = rows_as_csv && plain_csv(p.name);
+  // A row's cells before "who", each ended by its comma.
+  std::string weekday_cells[7];
+  for (int16_t w = 0; w < 7; ++w) weekday_cells[w] = "," + weekdays[w] + ",";
+  const std::string good_cell = good_kind + ",", critical_cell = critical_kind + ",";
+  // The date, the weekday, the kind, the count (at most 20 digits), its comma, who, the line break.
+  size_t longest_row = 10 + std::max(good_cell.size(), critical_cell.size()) + 20 + 1 + longest_who + 1;
+  size_t longest_weekday = 0;
+  for (const std::string& w : weekday_cells) longest_weekday = std::max(longest_weekday, w.size());
+  longest_row += longest_weekday;
   constexpr size_t kBlock = size_t{1} << 17;
-  std::string block;
-  if (rows_as_csv) block.reserve(kBlock + 4096);
+  std::vector<char> block(rows_as_csv ? kBlock + longest_row : 0);
+  char* end = block.data();
   char month_text[8] = {};  // "2000-01-", what comes before the day in CSV
 
-  std::vector<size_t> good_ones;
-  std::vector<std::pair<size_t, unsigned>> critical_ones;  // a person and the cycles as bits
-  std::string who;
   DateYMD date = range.first;
   int16_t weekday = weekday_of(date);
   const int32_t first = day_number(range.first), last = day_number(range.last);
@@ -205,57 +238,44 @@ void run_together(TogetherArguments& a) {
       std::memcpy(month_text, t.data(), sizeof month_text);
     }
     // One row: the date, the weekday, the kind, how many and who.
-    const auto row = [&](const std::string& kind, size_t how_many) {
+    const auto row = [&](bool critical) {
       ++rows;
+      const size_t how_many = critical ? critical_ones.size() : good_ones.size();
+      const size_t who_size = write_who(critical);
       if (!rows_as_csv) {
         report.date(date);
         report.text(weekdays[weekday]);
-        report.text(kind);
+        report.text(critical ? critical_kind : good_kind);
         report.integer(static_cast<int64_t>(how_many));
-        report.text(who);
+        report.text(std::string_view(who.data(), who_size));
         report.end_row();
         return;
       }
-      block.append(month_text, sizeof month_text);
-      block += static_cast<char>('0' + date.day / 10);
-      block += static_cast<char>('0' + date.day % 10);
-      block += ',';
-      block += weekdays[weekday];
-      block += ',';
-      block += kind;
-      block += ',';
-      char digits[24];
-      block.append(digits, std::to_chars(digits, digits + sizeof digits, how_many).ptr);
-      block += ',';
-      block += who;
-      block += '\n';
-      if (block.size() >= kBlock) {
-        report.csv_rows(block.data(), block.size());
-        block.clear();
+      const auto put = [&end](const char* data, size_t size) {
+        std::memcpy(end, data, size);
+        end += size;
+      };
+      put(month_text, sizeof month_text);
+      *end++ = static_cast<char>('0' + date.day / 10);
+      *end++ = static_cast<char>('0' + date.day % 10);
+      put(weekday_cells[weekday].data(), weekday_cells[weekday].size());
+      const std::string& kind = critical ? critical_cell : good_cell;
+      put(kind.data(), kind.size());
+      end = std::to_chars(end, end + 20, how_many).ptr;
+      *end++ = ',';
+      put(who.data(), who_size);
+      *end++ = '\n';
+      if (static_cast<size_t>(end - block.data()) >= kBlock) {
+        report.csv_rows(block.data(), static_cast<size_t>(end - block.data()));
+        end = block.data();
       }
     };
-    if (good_row) {
-      who.clear();
-      for (size_t i : good_ones) {
-        if (!who.empty()) who += "; ";
-        who += people[i].name;
-      }
-      row(good_kind, good_ones.size());
-    }
-    if (critical_row) {
-      who.clear();
-      for (const auto& [i, bits] : critical_ones) {
-        if (!who.empty()) who += "; ";
-        who += people[i].name;
-        who += ": ";
-        who += names_of(bits);
-      }
-      row(critical_kind, critical_ones.size());
-    }
+    if (good_row) row(false);
+    if (critical_row) row(true);
     date = tomorrow;
     weekday = static_cast<int16_t>((weekday + 1) % 7);
   }
-  if (rows_as_csv) report.csv_rows(block.data(), block.size());
+  if (rows_as_csv) report.csv_rows(block.data(), static_cast<size_t>(end - block.data()));
   report.finish();
   if (rows == 0) {
     std::fputs(messages::format(_("ondara: together: no good day for %s of the %s and no day on which two or more "
