@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -163,6 +164,13 @@ BENCHMARK(BM_together_everyone_10_years)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // One large block mapped and given back first, whatever runs: glibc's allocator then takes
+  // the blocks of this size and smaller from its heap. Left to itself, it maps them afresh (and
+  // the kernel zeroes their pages) until a larger block has been freed, so a command's time
+  // depended on which benchmarks ran ahead of it: one person's 10-year table took 0.3 ms after
+  // the 200-year table and 0.9 ms run alone, together --everyone 13 ms and 20 ms.
+  void* volatile block = std::malloc(size_t{16} << 20);
+  std::free(block);
   // The commands write to standard output: /dev/null, with the figures in --benchmark_out.
   if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
   benchmark::Initialize(&argc, argv);
