@@ -64,8 +64,12 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 log=$(mktemp "${TMPDIR:-/tmp}/ondara-setup.XXXXXX.log")
-if ! { $sudo apt-get update -q &&
-       $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"; } </dev/null >"$log" 2>&1; then
+# Another apt at work (a second setup, the system's own updates at boot) holds dpkg's lock:
+# wait for it rather than fail.
+wait_lock=(-o DPkg::Lock::Timeout=900)
+if ! { $sudo apt-get "${wait_lock[@]}" update -q &&
+       $sudo apt-get "${wait_lock[@]}" install -y -q --no-install-recommends "${missing[@]}"; } \
+       </dev/null >"$log" 2>&1; then
   cat "$log" >&2
   echo "setup: installing failed (the log above is kept in $log)" >&2
   exit 1
