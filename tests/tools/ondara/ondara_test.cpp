@@ -1,6 +1,7 @@
 // The ondara command line, run as a user runs it, against an independent model of the
 // arithmetic (model.h) and with the names archive fixtures below.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdlib>
@@ -656,6 +657,92 @@ TEST(ondara_together, good_and_critical_days_against_the_model) {
   const Result unknown = run(f.path, {"together", "--people", "Anna;Nobody", "--from", "1-1-2001", "--to", "2-1-2001"});
   EXPECT_EQ(unknown.status, 1);
   EXPECT_NE(unknown.err.find("no \"Nobody\""), std::string::npos);
+}
+
+// Every cycle, --min 1, the people in the order asked (not the list's), a name holding quotes,
+// and the original count across two turns of the year: each CSV line (the who cell quoted as
+// RFC 4180 asks) and each JSON row (read by nlohmann-json) against the model.
+TEST(ondara_together, every_cycle_as_csv_and_json_with_a_quoted_name_against_the_model) {
+  Folder f;
+  write_file(f.path / "NOMI.RTM", "Bianchi Anna,3-7-1972\nAnna \"Nina\" Rossi,1-1-2000\nZeta Zoe,29-2-1996\n");
+  const std::vector<std::pair<std::string, model::Date>> people = {
+      {"Zeta Zoe", {1996, 2, 29}}, {"Anna \"Nina\" Rossi", {2000, 1, 1}}, {"Bianchi Anna", {1972, 7, 3}}};
+  const char* const weekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  struct Row {
+    std::string date, weekday, kind;
+    int how_many;
+    std::string who;
+  };
+  std::vector<Row> expected;
+  for (auto day = model::days({1999, 12, 1}); day <= model::days({2001, 1, 31}); day += std::chrono::days{1}) {
+    const model::Date d = model::date(day);
+    const std::string weekday = weekdays[std::chrono::weekday{day}.c_encoding()];
+    Row good{model::iso(d), weekday, "good", 0, ""}, critical{model::iso(d), weekday, "critical", 0, ""};
+    for (const auto& [name, birth] : people) {
+      if (model::days(d) < model::days(birth)) continue;  // not born yet
+      const int64_t n = model::count(d, birth, false);
+      bool all_above = true;
+      for (int c = 0; c < 3; ++c) all_above = all_above && model::value(n, model::kPeriods[c]) > 1e-12;
+      std::string cycles;
+      for (int c = 0; c < 7; ++c) {
+        if (!model::critical(d, birth, false, model::kPeriods[c])) continue;
+        if (!cycles.empty()) cycles += " + ";
+        cycles += model::kNames[c];
+      }
+      if (all_above) {
+        if (good.how_many++ > 0) good.who += "; ";
+        good.who += name;
+      }
+      if (!cycles.empty()) {
+        if (critical.how_many++ > 0) critical.who += "; ";
+        critical.who += name;
+        critical.who += ": ";
+        critical.who += cycles;
+      }
+    }
+    if (good.how_many >= 1) expected.push_back(good);
+    if (critical.how_many >= 2) expected.push_back(critical);
+  }
+  const std::vector<std::string> args = {"together", "--people", "Zeta Zoe;Anna \"Nina\" Rossi;Bianchi Anna",
+                                         "--from", "1-12-1999", "--to", "31-1-2001", "--count", "original",
+                                         "--cycles", "all", "--min", "1"};
+  const Result csv = run(f.path, args);
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  ASSERT_EQ(csv.lines.size(), expected.size() + 1);
+  EXPECT_EQ(csv.lines[0], "date,weekday,kind,people,who");
+  size_t quoted = 0;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const Row& e = expected[i];
+    std::string who = e.who;
+    if (who.find('"') != std::string::npos) {
+      std::string doubled = "\"";
+      for (char c : who) {
+        if (c == '"') doubled += '"';
+        doubled += c;
+      }
+      who = doubled + "\"";
+      ++quoted;
+    }
+    EXPECT_EQ(csv.lines[i + 1], e.date + "," + e.weekday + "," + e.kind + "," + std::to_string(e.how_many) + "," + who);
+  }
+  EXPECT_GT(quoted, 10u);  // the quoted name is in many rows, and so are the rows without it
+  EXPECT_LT(quoted, expected.size());
+
+  std::vector<std::string> as_json = args;
+  as_json.insert(as_json.end(), {"--format", "json"});
+  const Result json = run(f.path, as_json);
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json document = nlohmann::json::parse(json.out);
+  ASSERT_EQ(document["rows"].size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const nlohmann::json& row = document["rows"][i];
+    const Row& e = expected[i];
+    EXPECT_EQ(row["date"], e.date);
+    EXPECT_EQ(row["weekday"], e.weekday);
+    EXPECT_EQ(row["kind"], e.kind);
+    EXPECT_EQ(row["people"], e.how_many);
+    EXPECT_EQ(row["who"], e.who);
+  }
 }
 
 TEST(ondara_archive, check_names_every_reason) {
