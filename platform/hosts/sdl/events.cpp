@@ -106,8 +106,11 @@ void handle(const SDL_Event& e) {
   }
 }
 
-// Handles the events SDL has queued, without asking the system for more.
-void handle_queued() {
+// Takes in what the system has for SDL, and handles it.
+void pump_events() {
+  SDL_PumpEvents();
+  events.pumped_us = now_us();
+  events.must_pump = false;
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     events.events_came = true;
@@ -115,23 +118,23 @@ void handle_queued() {
   }
 }
 
-// Takes in what the system has for SDL.
-void pump_events() {
-  SDL_PumpEvents();
-  events.pumped_us = now_us();
-  events.must_pump = false;
+// Under X11, whether SDL must look before a wait on the display connection: it spoke with the
+// display since its last look (waiting for an answer reads the events that came meanwhile into
+// the display library's queues, which the connection no longer shows), a signal came, the
+// display library holds events, or that look is kPumpAgainUs old (SDL's own timed work).
+// Whatever else came is on the connection and ends the wait at once.
+bool must_look_before_waiting() {
+  return events.must_pump || now_us() - events.pumped_us >= kPumpAgainUs ||
+         (events.x11_display && QLength(events.x11_display) > 0);
 }
 
-// Under X11, whether SDL may find anything new: the display connection has bytes to read or
-// the display library holds events, SDL itself spoke with the display since its last look
-// (waiting for an answer reads the events that came meanwhile), a signal came, or that look
-// is kPumpAgainUs old (SDL's own timed work). A connection found quiet less than kQuietForUs
-// ago counts as quiet still: what came since is found by the next look or wakes the next wait
-// at once. One look of SDL's is several reads of the connection; a program
-// that polls again right after it, having only drawn, needs none.
+// Under X11, whether SDL may find anything new without a wait: it must look (above), or the
+// display connection has bytes to read. A connection found quiet less than kQuietForUs ago
+// counts as quiet still: what came since is found by the next look or wakes the next wait at
+// once. One look of SDL's is several reads of the connection; a program that polls again
+// right after it, having only drawn, needs none.
 bool x11_news() {
-  if (events.must_pump || now_us() - events.pumped_us >= kPumpAgainUs) return true;
-  if (events.x11_display && XEventsQueued(events.x11_display, QueuedAlready) > 0) return true;
+  if (must_look_before_waiting()) return true;
   const int64_t now = now_us();
   if (now - events.seen_quiet_us < kQuietForUs) return false;
   pollfd p{events.x11_fd, POLLIN, 0};
@@ -153,10 +156,10 @@ void watch_display(int fd, Display* display) {
   events.x11_display = display;
 }
 
-// Under X11 SDL first takes in what is there (also what the display library read while it
-// waited for a reply, which the connection no longer shows), then the wait is a poll of the
-// display connection itself, which costs far less than SDL's own timed wait. Elsewhere SDL
-// waits.
+// Under X11 the wait is a poll of the display connection itself, which costs far less than
+// SDL's own timed wait: one system call, which ends at once when bytes are waiting. SDL first
+// takes in what the connection no longer shows (what the display library read while it waited
+// for a reply). Elsewhere SDL waits.
 void pump_and_wait(int limit_ms) {
   // Right after events came, the program gets one more look before the next wait: a loop
   // that polls the mouse and then the keyboard sees a click at its next mouse poll.
@@ -164,8 +167,7 @@ void pump_and_wait(int limit_ms) {
   events.events_came = false;
   if (limit_ms > 0) {
     if (events.x11_fd >= 0) {
-      if (x11_news()) pump_events();
-      handle_queued();
+      if (must_look_before_waiting()) pump_events();
       if (events.events_came) return;
       pollfd p{events.x11_fd, POLLIN, 0};
       const int ready = ::poll(&p, 1, limit_ms);
@@ -181,7 +183,6 @@ void pump_and_wait(int limit_ms) {
     }
   }
   if (events.x11_fd < 0 || x11_news()) pump_events();
-  handle_queued();
 }
 
 }  // namespace platform::sdl_host

@@ -101,11 +101,13 @@ void present() {
     const int s = at.scale;
     const SDL_Rect rect{at.left + r.x1 * s, at.top + r.y1 * s, (r.x2 - r.x1 + 1) * s,
                         (r.y2 - r.y1 + 1) * s};
+    bool read_events = false;
     if (!window.x11.put(static_cast<const uint8_t*>(surface->pixels), surface->pitch, rect.x,
-                        rect.y, rect.w, rect.h)) {
+                        rect.y, rect.w, rect.h, &read_events)) {
       SDL_UpdateWindowSurfaceRects(window.window, &rect, 1);
       spoke_with_display();
     }
+    if (read_events) spoke_with_display();
   }
   // What is shown now: the composed rows of the band (the others were equal already).
   const size_t w = platform::kFrameWidth;
