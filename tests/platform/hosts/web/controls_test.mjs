@@ -16,9 +16,10 @@
 //   centre, presses it; between two buttons the nearer one takes the tap; two fingers zoom
 //   the page over the picture, and the finger that began on a button presses nothing.
 import fs from 'node:fs';
-import http from 'node:http';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+
+import { serve } from './host_web_test.mjs';
 
 const W = 640, H = 480;
 const o = {};
@@ -34,19 +35,6 @@ const names = {
   it: { main: ['DATI', 'Previsione', 'Traccia', '<<', '>>', 'SetUp', 'Esci!'], back: 'un mese indietro', ok: 'OK', entry: 'Dati [Nome,]gg-mm-aaaa',
         close: 'Chiudi', backdrop: ['Sfondo: grigliatura', 'Sfondo: millimetrata'], setup: ['Esci!', 'Salva'] },
 }[o.edition];
-
-function serve(root) {
-  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-  const server = http.createServer((request, response) => {
-    const file = path.join(root, path.normalize(decodeURIComponent(new URL(request.url, 'http://h').pathname)));
-    if (!file.startsWith(root + path.sep)) { response.writeHead(403).end(); return; }
-    fs.readFile(file, (error, body) => {
-      if (error) { response.writeHead(404).end(); return; }
-      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' }).end(body);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 const state = (page) => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._ondara_page_state())));
 const buttons = (page) => page.evaluate(() => Array.from(document.querySelectorAll('#controls button'))

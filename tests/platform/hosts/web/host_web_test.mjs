@@ -123,6 +123,8 @@ function writePpm(file, rgba) {
   fs.writeFileSync(file, Buffer.concat([Buffer.from(`P6\n${W} ${H}\n255\n`), rgb]));
 }
 
+// The built pages on 127.0.0.1 at a port of the system's choosing (the other browser tests
+// serve them through this too).
 function serve(root) {
   const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
                   '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
@@ -506,7 +508,7 @@ async function main() {
 }
 
 // The helpers above serve the page test too (page_test.mjs), which imports this file.
-export { readPng, writePpm, replayScript, runReplay, pageHelpers, fileName };
+export { readPng, writePpm, replayScript, runReplay, pageHelpers, fileName, serve };
 
 if (import.meta.url === pathToFileURL(process.argv[1]).href) {
   main().catch((e) => {

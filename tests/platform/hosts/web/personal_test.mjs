@@ -6,29 +6,16 @@
 // served on 127.0.0.1 only.
 //
 // node personal_test.mjs --pages DIR --node-dir DIR --chromium PATH
-import fs from 'node:fs';
-import http from 'node:http';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+
+import { serve } from './host_web_test.mjs';
 
 const W = 640, H = 480;
 const o = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) o[process.argv[i].replace(/^--/, '').replace('-', '_')] = process.argv[i + 1];
 let failures = 0;
 const fail = (message) => { console.log(`FAIL ${message}`); ++failures; };
-
-function serve(root) {
-  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-  const server = http.createServer((request, response) => {
-    const file = path.join(root, path.normalize(decodeURIComponent(new URL(request.url, 'http://h').pathname)));
-    if (!file.startsWith(root + path.sep)) { response.writeHead(403).end(); return; }
-    fs.readFile(file, (error, body) => {
-      if (error) { response.writeHead(404).end(); return; }
-      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' }).end(body);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 // The stored choices of the default settings with the personal archive, as the program keeps them.
 const keptDefaultsPersonal =
