@@ -19,6 +19,7 @@
 #include "platform/hosts/title_message.h"
 #include "setup/settings.h"
 #include "tests/app/scenario.h"
+#include "tests/support/saved_environment.h"
 
 namespace fs = std::filesystem;
 
@@ -91,10 +92,6 @@ class PersonalArchive : public ::testing::Test {
     root_ = dir;
     home_ = root_ / "home";
     fs::create_directories(home_);
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-      const char* v = std::getenv(name);
-      saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-    }
     setenv("HOME", home_.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_DATA_HOME");
@@ -106,13 +103,6 @@ class PersonalArchive : public ::testing::Test {
     platform::take_why();
   }
   void TearDown() override {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
     fs::remove_all(root_);
   }
   fs::path user_archive() const { return home_ / ".local/share/ondara/NOMI.RTM"; }
@@ -120,7 +110,8 @@ class PersonalArchive : public ::testing::Test {
 
   fs::path root_, home_, names_file_;
   ProgramOptions options_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  // Put back when the test ends.
+  test_support::SavedEnvironment saved_{"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
 };
 
 }  // namespace

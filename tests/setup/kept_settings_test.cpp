@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/saved_environment.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,21 +29,10 @@ class KeptSettings : public ::testing::Test {
     char dir[] = "/tmp/ondara_kept_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     root_ = dir;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
-      const char* v = std::getenv(name);
-      saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-    }
     setenv("HOME", root_.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
   }
   void TearDown() override {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
     fs::remove_all(root_);
   }
   std::string file() const { return root_ + "/.config/ondara/settings"; }
@@ -57,7 +48,7 @@ class KeptSettings : public ::testing::Test {
   }
 
   std::string root_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  test_support::SavedEnvironment saved_{"HOME", "XDG_CONFIG_HOME"};  // put back when the test ends
 };
 
 // A kept file of every field, personal, with the millimetre grid, silent music, a light green
