@@ -3,11 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/command.h"
 
 namespace catalogue_check {
+
+// The languages of a LINGUAS list written as words with blanks between them.
+inline std::vector<std::string> languages_of(const std::string& linguas) {
+  std::istringstream words(linguas);
+  std::vector<std::string> result;
+  for (std::string w; words >> w;) result.push_back(w);
+  return result;
+}
 
 // po is complete and checked (msgfmt --check: the header, and each formatted message's
 // directives or placeholders as in its msgid; nothing untranslated or fuzzy) and holds every

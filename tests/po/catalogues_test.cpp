@@ -7,7 +7,6 @@
 
 #include <filesystem>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,12 +19,7 @@ namespace {
 using test_support::command_output;
 using test_support::shell_quoted;
 
-std::vector<std::string> languages() {
-  std::istringstream words(ONDARA_LINGUAS);
-  std::vector<std::string> result;
-  for (std::string w; words >> w;) result.push_back(w);
-  return result;
-}
+std::vector<std::string> languages() { return catalogue_check::languages_of(ONDARA_LINGUAS); }
 
 std::string po_file(const std::string& language) { return std::string(ONDARA_PO_DIR) + "/" + language + ".po"; }
 

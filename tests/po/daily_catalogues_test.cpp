@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,12 +20,7 @@ namespace {
 using test_support::command_output;
 using test_support::shell_quoted;
 
-std::vector<std::string> languages() {
-  std::istringstream words(ONDARA_LINGUAS);
-  std::vector<std::string> result;
-  for (std::string w; words >> w;) result.push_back(w);
-  return result;
-}
+std::vector<std::string> languages() { return catalogue_check::languages_of(ONDARA_LINGUAS); }
 
 std::string po_file(const std::string& language) {
   std::string path = ONDARA_DAILY_PO_DIR;
