@@ -116,6 +116,17 @@ inline std::string run(const std::vector<std::string>& args, const std::string& 
   return run_with(args, {"DISPLAY=" + display}, dir);
 }
 
+// The id of the program's visible window named "Ondara" on an X display, waiting up to 10 s
+// for it to show; "" when none showed.
+inline std::string wait_for_ondara_window(const std::string& display) {
+  std::string window;
+  for (int tries = 0; tries < 100 && window.empty(); ++tries) {
+    window = run({"xdotool", "search", "--onlyvisible", "--name", "^Ondara$"}, display);
+    if (window.empty()) sleep_ms(100);
+  }
+  return window.substr(0, window.find('\n'));
+}
+
 // Stops a child that is still running when the test leaves early.
 struct StopAtEnd {
   pid_t pid;

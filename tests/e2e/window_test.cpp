@@ -37,6 +37,7 @@ using e2e::spawn;
 using e2e::StopAtEnd;
 using e2e::today_text;
 using e2e::wait_exit;
+using e2e::wait_for_ondara_window;
 
 // One step of the session: what the user does, then the name of the picture taken after it.
 struct Step {
@@ -118,12 +119,7 @@ void session_matches_replay(const char* edition, const char* program, const char
                          run_dir.string(), false);
   ASSERT_GT(ondara.pid, 0);
   StopAtEnd stop{ondara.pid};
-  std::string window;
-  for (int tries = 0; tries < 100 && window.empty(); ++tries) {
-    window = run({"xdotool", "search", "--onlyvisible", "--name", "^Ondara$"}, x.display());
-    if (window.empty()) sleep_ms(100);
-  }
-  window = window.substr(0, window.find('\n'));
+  const std::string window = wait_for_ondara_window(x.display());
   ASSERT_FALSE(window.empty()) << "no window";
   if (today_text() != today) GTEST_SKIP() << "the date changed while the test started";
 
@@ -208,12 +204,7 @@ TEST(ondara_it, the_title_says_why_in_italian_under_an_english_locale) {
                          run_dir.string(), false);
   ASSERT_GT(ondara.pid, 0);
   StopAtEnd stop{ondara.pid};
-  std::string window;
-  for (int tries = 0; tries < 100 && window.empty(); ++tries) {
-    window = run({"xdotool", "search", "--onlyvisible", "--name", "^Ondara$"}, x.display());
-    if (window.empty()) sleep_ms(100);
-  }
-  window = window.substr(0, window.find('\n'));
+  const std::string window = wait_for_ondara_window(x.display());
   ASSERT_FALSE(window.empty()) << "no window";
   Session session(x.display(), window);
   const Image splash = session.settled(300);
