@@ -7,12 +7,12 @@
 set -euo pipefail
 
 # Building the window programs ondara_en and ondara_it: the compiler, SDL2 and Xlib/XCB for
-# the window, libpng for the picture files, cairo for Ctrl+P's printable page, CLI11 for the
-# options, gettext and po4a for the messages' catalogues and the manual pages' translations,
+# the window, libpng and libdeflate for the picture files, cairo for Ctrl+P's printable page,
+# CLI11 for the options, gettext and po4a for the messages' catalogues and the manual pages' translations,
 # and the font data the built-in fonts are made from.
 run_packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libx11-dev libx11-xcb-dev libpng-dev zlib1g-dev
+  libsdl2-dev libx11-dev libx11-xcb-dev libpng-dev libdeflate-dev zlib1g-dev
   hershey-fonts-data console-setup-linux
   libcli11-dev libcairo2-dev gettext po4a
 )

@@ -63,8 +63,8 @@ void indices_to_rgb(const uint8_t* indices, uint32_t* rgb, int count);
 //
 // Pictures of colour indices (the frame and what is made of it): a palette PNG of 4 bits a
 // pixel whose 16 entries are the current palette, so its colours are those indices_to_rgb
-// gives; indices are read by their low 4 bits. Empty when the size is not positive or libpng
-// fails.
+// gives; indices are read by their low 4 bits. Empty when the size is not positive or the
+// encoding fails.
 std::vector<uint8_t> encode_indexed_png(const uint8_t* indices, int width, int height);
 // Writes such a picture as a PNG file. Returns false with a reason when the picture cannot be
 // encoded or the file cannot be written.

@@ -2,7 +2,7 @@
 // the PNG holds them before compression, and the file's chunks (signature, IHDR, PLTE, IDAT,
 // IEND, each with its CRC-32) around the zlib stream of those rows. In every build: the
 // browser compresses with its own zlib (CompressionStream), which the page's download of the
-// screen uses; the native programs' files go through libpng (frame_png.cpp), with the same rows.
+// screen uses; the native programs compress with libdeflate (frame_png.cpp).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -48,12 +48,12 @@ void put_chunk(std::vector<uint8_t>* out, const char type[4], const uint8_t* dat
 }  // namespace
 
 void pack_indexed_row(const uint8_t* indices, int width, uint8_t* out) {
-  const size_t bytes = (static_cast<size_t>(width) + 1) / 2;
-  for (size_t b = 0; b < bytes; ++b) {
-    const size_t x = 2 * b;
-    const int right = x + 1 < static_cast<size_t>(width) ? indices[x + 1] & 15 : 0;
-    out[b] = static_cast<uint8_t>((indices[x] & 15) << 4 | right);
+  const size_t pairs = static_cast<size_t>(width) / 2;
+  for (size_t b = 0; b < pairs; ++b) {
+    out[b] = static_cast<uint8_t>((indices[2 * b] & 15) << 4 | (indices[2 * b + 1] & 15));
   }
+  // An odd width: the last byte holds one pixel, in its high half.
+  if (width % 2 != 0) out[pairs] = static_cast<uint8_t>((indices[2 * pairs] & 15) << 4);
 }
 
 std::vector<uint8_t> indexed_png_rows(const uint8_t* indices, int width, int height) {
