@@ -593,23 +593,17 @@ void fill_and_outline_polygon_edges(const Clip& clip, const std::vector<int64_t>
 
 }  // namespace
 
-// Tells the display the rows a line between rows y1 and y2 may have written: a thick line
-// reaches one row beyond its ends.
+// Tells the display the rows a line in the current style between rows y1 and y2 may have
+// written: a thick line reaches one row beyond its ends.
 void touch_line_rows(int64_t y1, int64_t y2) {
-  platform::touch_display_rows(std::min(y1, y2) - 1, std::max(y1, y2) + 1);
+  const int64_t beyond = graphics_state().thickness == THICK_WIDTH ? 1 : 0;
+  platform::touch_display_rows(std::min(y1, y2) - beyond, std::max(y1, y2) + beyond);
 }
 
 void line(int x1, int y1, int x2, int y2) {
   if (!drawing_allowed()) return;
-  const GraphicsState& state = graphics_state();
-  const int64_t ax1 = abs_x(x1), ay1 = abs_y(y1), ax2 = abs_x(x2), ay2 = abs_y(y2);
-  if (ay1 == ay2 && state.line_pattern == 0xFFFF && state.thickness != THICK_WIDTH) {
-    // The commonest line of all, one span (the dialogs' frames and fills are made of them).
-    colour_span(current_clip(), ay1, ax1, ax2, static_cast<uint8_t>(state.colour));
-    platform::touch_display_rows(ay1, ay1);
-    return;
-  }
-  current_line(ax1, ay1, ax2, ay2);
+  const int64_t ay1 = abs_y(y1), ay2 = abs_y(y2);
+  current_line(abs_x(x1), ay1, abs_x(x2), ay2);
   touch_line_rows(ay1, ay2);
 }
 
