@@ -276,11 +276,18 @@ std::string name_key(const std::string& name) {
   return key;
 }
 
+// What makes a person one person: the name's key and the day of the birth.
+struct PersonKey {
+  std::string name;
+  int32_t day = 0;
+  bool operator==(const PersonKey& other) const { return day == other.day && name == other.name; }
+};
+
+PersonKey person_key(const Person& p) { return {name_key(p.name), day_number(p.birth)}; }
+
 }  // namespace
 
-bool same_person(const Person& a, const Person& b) {
-  return name_key(a.name) == name_key(b.name) && day_number(a.birth) == day_number(b.birth);
-}
+bool same_person(const Person& a, const Person& b) { return person_key(a) == person_key(b); }
 
 bool person_of_entry(const std::string& entry, Person* person) {
   const size_t comma = entry.find(',');
@@ -409,25 +416,19 @@ std::vector<Person> everyone(const Options& options) {
                    .c_str(),
                stderr);
   }
-  // One person once, however the lines write the name and the date (as same_person compares
-  // them: the name's key and the day), each line read once.
-  struct Key {
-    std::string name;
-    int32_t day = 0;
-    bool operator==(const Key& other) const { return day == other.day && name == other.name; }
-  };
-  const auto key_of = [](const Person& p) { return Key{name_key(p.name), day_number(p.birth)}; };
-  std::vector<std::pair<long, Key>> taken;  // the taken lines' numbers and keys
+  // One person once, however the lines write the name and the date (as same_person tells
+  // them apart), each line read once.
+  std::vector<std::pair<long, PersonKey>> taken;  // the taken lines' numbers and keys
   for (const ArchiveLine& line : lines) {
     Person other;
     if (line.outcome == LineOutcome::taken && person_of_entry(line.written, &other)) {
-      taken.emplace_back(line.number, key_of(other));
+      taken.emplace_back(line.number, person_key(other));
     }
   }
   std::vector<Person> once;
-  std::vector<Key> once_keys;
+  std::vector<PersonKey> once_keys;
   for (const Person& p : listed_people()) {
-    const Key key = key_of(p);
+    const PersonKey key = person_key(p);
     if (std::find(once_keys.begin(), once_keys.end(), key) != once_keys.end()) continue;
     once.push_back(p);
     once_keys.push_back(key);
