@@ -727,6 +727,24 @@ TEST(ondara_together, every_cycle_as_csv_and_json_with_a_quoted_name_against_the
   }
   EXPECT_GT(quoted, 10u);  // the quoted name is in many rows, and so are the rows without it
   EXPECT_LT(quoted, expected.size());
+  // The same file read by Python's csv module: the cells as the model has them, the quotes
+  // of the name undone.
+  write_file(f.path / "together.csv", csv.out);
+  write_file(f.path / "read.py",
+             "import csv, json, sys\n"
+             "print(json.dumps(list(csv.reader(open(sys.argv[1], newline='')))))\n");
+  int read_status = 0;
+  const std::string read = test_support::command_output(
+      "/usr/bin/python3 " + test_support::shell_quoted(f.path / "read.py") + " " +
+          test_support::shell_quoted(f.path / "together.csv") + " 2>&1",
+      &read_status);
+  ASSERT_EQ(read_status, 0) << read;
+  const nlohmann::json cells = nlohmann::json::parse(read);
+  ASSERT_EQ(cells.size(), expected.size() + 1);
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const Row& e = expected[i];
+    EXPECT_EQ(cells[i + 1], nlohmann::json({e.date, e.weekday, e.kind, std::to_string(e.how_many), e.who})) << i;
+  }
 
   std::vector<std::string> as_json = args;
   as_json.insert(as_json.end(), {"--format", "json"});
@@ -868,6 +886,8 @@ TEST(ondara_formats, csv_and_json_read_back_by_pandas_csv_and_jq) {
        "2000-01-01"},
       {{"archive", "list"}, "number|name|birth", 5, "2000-01-01"},
       {{"archive", "check"}, "line|text|reason", 2, ""},
+      {{"together", "--everyone", "--from", "1-3-1994", "--to", "31-3-1994", "--min", "1"},
+       "date|weekday|kind|people|who", 0, "1994-03-"},
   };
   const std::string script = (f.path / "read.py").string();
   write_file(script,
