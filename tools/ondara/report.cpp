@@ -116,7 +116,7 @@ void append_fixed6(std::string* out, double x) {
 namespace {
 
 std::string csv_field(std::string_view cell) {
-  if (cell.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(cell);
+  if (csv_plain(cell)) return std::string(cell);
   std::string quoted = "\"";
   for (char c : cell) {
     if (c == '"') quoted += '"';
@@ -224,7 +224,7 @@ void Report::text(std::string_view cell) {
   switch (format_) {
     case Format::csv:
       if (cell_ > 0) csv_ += ',';
-      if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+      if (csv_plain(cell)) {
         csv_.append(cell);
       } else {
         csv_ += csv_field(cell);

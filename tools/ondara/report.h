@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -138,5 +139,66 @@ void append_fixed6(std::string* out, double x);
 // characters; at most 9 for a figure within -1..1); returns the end.
 constexpr size_t kFixed6Room = 400;
 char* write_fixed6(char* out, double x);
+
+// Whether a cell goes into CSV as it stands: it holds no comma, quote or line break.
+inline bool csv_plain(std::string_view cell) {
+  return cell.find_first_of(",\"\r\n") == std::string_view::npos;
+}
+
+// CSV rows made whole in a block of memory and handed to a report's csv_rows a block at a
+// time: for the rows of long tables, whose cells need no quoting. A row is at most
+// longest_row bytes. at() is where the row goes on; a writer that puts bytes there itself
+// moves it on with advance().
+//
+// Usage:
+//   CsvRowBlock rows(report, 256);
+//   rows.date(date); rows.put(",Tuesday,"); ...; rows.end_row();
+//   rows.flush();  // after the last row
+class CsvRowBlock {
+ public:
+  CsvRowBlock(Report& report, size_t longest_row)
+      : report_(report), block_(kBlock + longest_row), end_(block_.data()) {}
+  CsvRowBlock(const CsvRowBlock&) = delete;
+  CsvRowBlock& operator=(const CsvRowBlock&) = delete;
+
+  // The date's cell, yyyy-mm-dd (years 1400 to 3000: four digits), its year and month made
+  // again only when they change.
+  void date(DateYMD date) {
+    if (date.month != month_ || date.year != year_) {
+      const std::string t = iso_date_text(date);
+      std::memcpy(month_text_, t.data(), sizeof month_text_);
+      year_ = date.year;
+      month_ = date.month;
+    }
+    put(std::string_view(month_text_, sizeof month_text_));
+    *end_++ = static_cast<char>('0' + date.day / 10);
+    *end_++ = static_cast<char>('0' + date.day % 10);
+  }
+  void put(std::string_view text) {
+    std::memcpy(end_, text.data(), text.size());
+    end_ += text.size();
+  }
+  void put(char c) { *end_++ = c; }
+  char* at() { return end_; }
+  void advance(size_t bytes) { end_ += bytes; }
+  // Ends the row with its line break; a full block goes to the report.
+  void end_row() {
+    *end_++ = '\n';
+    if (static_cast<size_t>(end_ - block_.data()) >= kBlock) flush();
+  }
+  // Hands the rows made so far to the report.
+  void flush() {
+    report_.csv_rows(block_.data(), static_cast<size_t>(end_ - block_.data()));
+    end_ = block_.data();
+  }
+
+ private:
+  static constexpr size_t kBlock = size_t{1} << 17;
+  Report& report_;
+  std::vector<char> block_;
+  char* end_;
+  char month_text_[8] = {};  // "1994-03-", what comes before the day
+  int32_t year_ = 0, month_ = 0;
+};
 
 }  // namespace ondara_cli

@@ -150,18 +150,13 @@ double mean_of(const std::vector<CycleTable>& tables, const DayWalk& walk) {
 // factor), and so is their mean.
 constexpr int32_t kMeanRound = 23 * 28 * 33;
 
-// The rows of the table as CSV, made in a large buffer and written a block at a time.
+// The rows of the table as CSV, made whole in a block and written a block at a time.
 void write_csv_rows(Report& report, const Options& o, const DayRange& range, const Person& person,
                     const std::vector<CycleTable>& tables) {
-  constexpr size_t kBlock = size_t{1} << 17;
-  constexpr size_t kRowRoom = 256 + kFixed6Room;  // the longest row with room for the mean
-  std::vector<char> buffer(kBlock + kRowRoom);
-  char* const start = buffer.data();
-  char* p = start;
+  CsvRowBlock rows(report, 256 + kFixed6Room);  // the longest row, with room for the mean
   // ",Thursday," for each weekday.
   std::string weekdays[7];
   for (int16_t w = 0; w < 7; ++w) weekdays[w] = std::string(",") + weekday_name(w, o.language) + ",";
-  char month_text[8] = {};  // "1994-03-", what comes before the day
 
   // The mean's text by day count modulo kMeanRound, made the first time it is needed (size 0
   // until then; the text is at most "-1.000000"); a negative count's cycle values are worked
@@ -171,42 +166,26 @@ void write_csv_rows(Report& report, const Options& o, const DayRange& range, con
   const int32_t first = day_number(range.first), last = day_number(range.last);
   DayWalk walk(range.first, person.birth, o.day_count, tables);
   for (int32_t number = first; number <= last; ++number, walk.next()) {
-    const DateYMD date = walk.date();
-    if (number == first || date.day == 1) {
-      const std::string t = iso_date_text(date);  // years 1400 to 3000: four digits
-      std::memcpy(month_text, t.data(), sizeof month_text);
-    }
-    std::memcpy(p, month_text, sizeof month_text);
-    p += sizeof month_text;
-    *p++ = static_cast<char>('0' + date.day / 10);
-    *p++ = static_cast<char>('0' + date.day % 10);
-    const std::string& weekday = weekdays[walk.weekday()];
-    std::memcpy(p, weekday.data(), weekday.size());
-    p += weekday.size();
-    const std::string_view count = walk.count_text();
-    std::memcpy(p, count.data(), count.size());
-    p += count.size();
+    rows.date(walk.date());
+    rows.put(weekdays[walk.weekday()]);
+    rows.put(walk.count_text());
     for (int16_t c : o.cycle_list) {
       const CycleTable::Cell& cell = tables[static_cast<size_t>(c)].cells[walk.index(static_cast<size_t>(c))];
-      std::memcpy(p, cell.text, sizeof cell.text);
-      p += cell.size;
+      std::memcpy(rows.at(), cell.text, sizeof cell.text);
+      rows.advance(cell.size);
     }
-    *p++ = ',';
+    rows.put(',');
     const int32_t n = walk.count();
     CycleTable::Cell& mean = n >= 0 ? means[static_cast<size_t>(n % kMeanRound)]
                                     : negative_means[static_cast<size_t>(-(n % kMeanRound))];
     if (mean.size == 0) {
       mean.size = static_cast<uint8_t>(write_fixed6(mean.text, mean_of(tables, walk)) - mean.text);
     }
-    std::memcpy(p, mean.text, sizeof mean.text);
-    p += mean.size;
-    *p++ = '\n';
-    if (static_cast<size_t>(p - start) >= kBlock) {
-      report.csv_rows(start, static_cast<size_t>(p - start));
-      p = start;
-    }
+    std::memcpy(rows.at(), mean.text, sizeof mean.text);
+    rows.advance(mean.size);
+    rows.end_row();
   }
-  report.csv_rows(start, static_cast<size_t>(p - start));
+  rows.flush();
 }
 
 }  // namespace

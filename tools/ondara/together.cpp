@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,9 +42,6 @@ int32_t floor_remainder(int32_t count, int32_t period) {
   const int32_t r = count % period;
   return r < 0 ? r + period : r;
 }
-
-// Whether a cell goes into CSV as it is (no comma, quote or line break).
-bool plain_csv(std::string_view cell) { return cell.find_first_of(",\"\r\n") == std::string_view::npos; }
 
 struct TogetherArguments {
   Options options;
@@ -175,10 +173,10 @@ void run_together(TogetherArguments& a) {
   // goes cell by cell through the report.
   std::string weekdays[7];
   for (int16_t w = 0; w < 7; ++w) weekdays[w] = weekday_name(w, o.language);
-  bool rows_as_csv = o.output_format == Format::csv && plain_csv(good_kind) && plain_csv(critical_kind);
-  for (const std::string& w : weekdays) rows_as_csv = rows_as_csv && plain_csv(w);
-  for (int16_t c : o.cycle_list) rows_as_csv = rows_as_csv && plain_csv(cycle_name(c, o.language));
-  for (const Person& p : people) rows_as_csv = rows_as_csv && plain_csv(p.name);
+  bool rows_as_csv = o.output_format == Format::csv && csv_plain(good_kind) && csv_plain(critical_kind);
+  for (const std::string& w : weekdays) rows_as_csv = rows_as_csv && csv_plain(w);
+  for (int16_t c : o.cycle_list) rows_as_csv = rows_as_csv && csv_plain(cycle_name(c, o.language));
+  for (const Person& p : people) rows_as_csv = rows_as_csv && csv_plain(p.name);
   // A row's cells before "who", each ended by its comma.
   std::string weekday_cells[7];
   for (int16_t w = 0; w < 7; ++w) weekday_cells[w] = "," + weekdays[w] + ",";
@@ -188,10 +186,8 @@ void run_together(TogetherArguments& a) {
   size_t longest_weekday = 0;
   for (const std::string& w : weekday_cells) longest_weekday = std::max(longest_weekday, w.size());
   longest_row += longest_weekday;
-  constexpr size_t kBlock = size_t{1} << 17;
-  std::vector<char> block(rows_as_csv ? kBlock + longest_row : 0);
-  char* end = block.data();
-  char month_text[8] = {};  // "2000-01-", what comes before the day in CSV
+  std::optional<CsvRowBlock> block;
+  if (rows_as_csv) block.emplace(report, longest_row);
 
   DateYMD date = range.first;
   int16_t weekday = weekday_of(date);
@@ -233,10 +229,6 @@ void run_together(TogetherArguments& a) {
 
     const bool good_row = static_cast<int>(good_ones.size()) >= wanted;
     const bool critical_row = critical_ones.size() >= 2;
-    if (rows_as_csv && (number == first || date.day == 1)) {
-      const std::string t = iso_date_text(date);  // years 1400 to 3000: four digits
-      std::memcpy(month_text, t.data(), sizeof month_text);
-    }
     // One row: the date, the weekday, the kind, how many and who.
     const auto row = [&](bool critical) {
       ++rows;
@@ -251,31 +243,21 @@ void run_together(TogetherArguments& a) {
         report.end_row();
         return;
       }
-      const auto put = [&end](const char* data, size_t size) {
-        std::memcpy(end, data, size);
-        end += size;
-      };
-      put(month_text, sizeof month_text);
-      *end++ = static_cast<char>('0' + date.day / 10);
-      *end++ = static_cast<char>('0' + date.day % 10);
-      put(weekday_cells[weekday].data(), weekday_cells[weekday].size());
-      const std::string& kind = critical ? critical_cell : good_cell;
-      put(kind.data(), kind.size());
-      end = std::to_chars(end, end + 20, how_many).ptr;
-      *end++ = ',';
-      put(who.data(), who_size);
-      *end++ = '\n';
-      if (static_cast<size_t>(end - block.data()) >= kBlock) {
-        report.csv_rows(block.data(), static_cast<size_t>(end - block.data()));
-        end = block.data();
-      }
+      block->date(date);
+      block->put(weekday_cells[weekday]);
+      block->put(critical ? critical_cell : good_cell);
+      char* const at = block->at();
+      block->advance(static_cast<size_t>(std::to_chars(at, at + 20, how_many).ptr - at));
+      block->put(',');
+      block->put(std::string_view(who.data(), who_size));
+      block->end_row();
     };
     if (good_row) row(false);
     if (critical_row) row(true);
     date = tomorrow;
     weekday = static_cast<int16_t>((weekday + 1) % 7);
   }
-  if (rows_as_csv) report.csv_rows(block.data(), static_cast<size_t>(end - block.data()));
+  if (block) block->flush();
   report.finish();
   if (rows == 0) {
     std::fputs(messages::format(_("ondara: together: no good day for %s of the %s and no day on which two or more "
